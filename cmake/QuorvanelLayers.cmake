@@ -1,0 +1,51 @@
+# Layer libraries. A non-visual layer must never see Qt Widgets or Gui: its
+# targets get a compile definition that makes any such include fail loudly
+# (see src/foundation/NonVisualGuard.h) and a link check after configuration.
+
+set(QV_NONVISUAL_LAYERS "" CACHE INTERNAL "")
+
+function(qv_nonvisual_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  # Qt's widget and gui headers include qtguiglobal.h first; the guard header
+  # is force-included so that any such include stops the build.
+  target_compile_options(${name} PRIVATE
+    "SHELL:-include ${PROJECT_SOURCE_DIR}/src/foundation/NonVisualGuard.h")
+  set(QV_NONVISUAL_LAYERS ${QV_NONVISUAL_LAYERS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# Called once all targets exist: a non-visual layer linking Gui or Widgets,
+# directly or through another library, is a configuration error.
+function(qv_check_layers)
+  foreach(lib IN LISTS QV_NONVISUAL_LAYERS)
+    set(seen "")
+    set(queue ${lib})
+    while(queue)
+      list(POP_FRONT queue t)
+      if(t IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${t})
+      if(t MATCHES "^Qt6?::(Gui|Widgets|OpenGL|OpenGLWidgets|PrintSupport)$")
+        message(FATAL_ERROR "Non-visual library ${lib} links ${t}")
+      endif()
+      if(TARGET ${t})
+        get_target_property(deps ${t} INTERFACE_LINK_LIBRARIES)
+        get_target_property(type ${t} TYPE)
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+          get_target_property(ldeps ${t} LINK_LIBRARIES)
+          if(ldeps)
+            list(APPEND deps ${ldeps})
+          endif()
+        endif()
+        foreach(d IN LISTS deps)
+          if(d AND NOT d MATCHES "^\\$<")
+            list(APPEND queue ${d})
+          endif()
+        endforeach()
+      endif()
+    endwhile()
+  endforeach()
+endfunction()

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Sets up everything Quorvanel needs on Debian 12, builds it, and then:
+#   ./setup.sh run    lays out the program folder and starts the program
+#   ./setup.sh test   runs every test
+#   ./setup.sh        only installs and builds
+# The program folder is $QUORVANEL_HOME, or ~/Quorvanel when that is unset.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-translations-l10n libqt6sql6-ibase
+  firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev libboost-dev
+  libxml2-dev libxml2-utils libarchive-dev libshp-dev libxlsxwriter-dev
+  xvfb xauth
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+BUILD_DIR="${QUORVANEL_BUILD_DIR:-build}"
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+
+case "${1:-}" in
+  run)
+    HOME_DIR="${QUORVANEL_HOME:-$HOME/Quorvanel}"
+    cmake --install "$BUILD_DIR" --prefix "$HOME_DIR"
+    export QUORVANEL_HOME="$HOME_DIR"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display found; starting under a virtual X server (xvfb-run)."
+      exec xvfb-run -a "$HOME_DIR/quorvanel"
+    fi
+    exec "$HOME_DIR/quorvanel"
+    ;;
+  test)
+    cd "$BUILD_DIR"
+    exec ctest --output-on-failure -j"$(nproc)"
+    ;;
+  "")
+    ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,15 @@
+#pragma once
+
+enum class TFieldType {
+    Unknown,
+    String,
+    Integer,
+    LargeInt,
+    Float,
+    Date,
+    Time,
+    DateTime,
+    Boolean,
+    Blob,
+    Memo,
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The few things Qt's driver cannot do, done through the Firebird client.
+namespace FirebirdApi {
+
+// Points FIREBIRD_LOCK at a folder of this user unless it is set, so that a
+// normal user never trips over a lock folder that root created. Call before
+// the first Firebird call; repeated calls do nothing.
+void PrepareEnvironment();
+
+// Creates an empty database: dialect 3, page size 8192, default character
+// set WIN1251, forced writes on. False with a reason in error.
+bool CreateDatabase(const QString &path, const QString &user, const QString &password, QString *error);
+
+// Attaches once with forced writes requested, which the engine keeps in the
+// database header; the driver has no way to pass that option itself.
+bool EnsureForcedWrites(const QString &path, const QString &user, const QString &password, QString *error);
+
+// The client library version, "3.0" for instance; empty when unknown.
+QString ClientVersion();
+int ClientMajorVersion();
+
+} // namespace FirebirdApi

@@ -1,0 +1,194 @@
+#include "WidgetsUiUnit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TButtonSpec {
+    TMsgDlgBtn button;
+    TModalResult result;
+    const char *caption;
+    QDialogButtonBox::ButtonRole role;
+};
+
+const TButtonSpec kButtons[] = {
+    {mbYes, mrYes, "Да", QDialogButtonBox::YesRole},
+    {mbNo, mrNo, "Нет", QDialogButtonBox::NoRole},
+    {mbOK, mrOk, "OK", QDialogButtonBox::AcceptRole},
+    {mbCancel, mrCancel, "Отмена", QDialogButtonBox::RejectRole},
+    {mbAbort, mrAbort, "Прервать", QDialogButtonBox::RejectRole},
+    {mbRetry, mrRetry, "Повторить", QDialogButtonBox::AcceptRole},
+    {mbIgnore, mrIgnore, "Пропустить", QDialogButtonBox::AcceptRole},
+    {mbAll, mrAll, "Все", QDialogButtonBox::YesRole},
+    {mbNoToAll, mrNoToAll, "Нет для всех", QDialogButtonBox::NoRole},
+    {mbYesToAll, mrYesToAll, "Да для всех", QDialogButtonBox::YesRole},
+};
+
+QString DefaultTitle(TMsgDlgType kind)
+{
+    switch (kind) {
+    case mtWarning:
+        return QStringLiteral("Предупреждение");
+    case mtError:
+        return QStringLiteral("Ошибка");
+    case mtInformation:
+        return QStringLiteral("Информация");
+    case mtConfirmation:
+        return QStringLiteral("Подтверждение");
+    default:
+        return QApplication::applicationDisplayName();
+    }
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType kind)
+{
+    switch (kind) {
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QWidget *Owner()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    return w;
+}
+
+// Lays the buttons of a box out in the order the user knows and returns
+// the result of the one pressed.
+int RunBox(QMessageBox &box, TMsgDlgButtons buttons, QComboBox *combo)
+{
+    QHash<QAbstractButton *, int> results;
+    QAbstractButton *first = nullptr;
+    for (const TButtonSpec &spec : kButtons) {
+        if (!(buttons & spec.button))
+            continue;
+        QPushButton *b = box.addButton(QString::fromUtf8(spec.caption), static_cast<QMessageBox::ButtonRole>(spec.role));
+        results.insert(b, spec.result);
+        if (!first)
+            first = b;
+        if (spec.button == mbCancel || (spec.button == mbNo && !(buttons & mbCancel)))
+            box.setEscapeButton(b);
+    }
+    if (results.isEmpty()) {
+        QPushButton *b = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        results.insert(b, mrOk);
+        first = b;
+    }
+    if (first)
+        box.setDefaultButton(qobject_cast<QPushButton *>(first));
+    if (combo) {
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+            grid->addWidget(combo, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    box.exec();
+    return results.value(box.clickedButton(), mrCancel);
+}
+
+} // namespace
+
+void TWidgetsUi::ShowException(const QString &exceptionClass, const QString &text)
+{
+    Q_UNUSED(exceptionClass);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text, QMessageBox::NoButton, Owner());
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+int TWidgetsUi::MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons, TMsgDlgType kind)
+{
+    QMessageBox box(IconOf(kind), title.isEmpty() ? DefaultTitle(kind) : title, text, QMessageBox::NoButton,
+                    Owner());
+    return RunBox(box, buttons, nullptr);
+}
+
+int TWidgetsUi::ChooseFromList(const QString &text, const QString &title, const QStringList &choices, int &index,
+                               TMsgDlgButtons buttons, TMsgDlgType kind)
+{
+    QMessageBox box(IconOf(kind), title.isEmpty() ? DefaultTitle(kind) : title, text, QMessageBox::NoButton,
+                    Owner());
+    auto *combo = new QComboBox(&box);
+    combo->addItems(choices);
+    combo->setCurrentIndex(choices.isEmpty() ? -1 : 0);
+    const int result = RunBox(box, buttons, combo);
+    index = combo->currentIndex();
+    return result;
+}
+
+QString TWidgetsUi::ToQtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString masks = parts[i + 1];
+        masks.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out.append(parts[i] + QStringLiteral(" (") + masks + QLatin1Char(')'));
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QString TWidgetsUi::AskFile(const TFileDialogRequest &request)
+{
+    const QString filter = ToQtFilter(request.filter);
+    switch (request.kind) {
+    case TFileDialogRequest::Folder:
+        return QFileDialog::getExistingDirectory(Owner(), request.title, request.folder);
+    case TFileDialogRequest::SaveFile: {
+        const QString start = request.folder.isEmpty() ? request.fileName
+                                                       : request.folder + QLatin1Char('/') + request.fileName;
+        // The caller asks about replacing an existing file itself.
+        return QFileDialog::getSaveFileName(Owner(), request.title, start, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+    case TFileDialogRequest::OpenFile:
+    default: {
+        const QString start = request.fileName.isEmpty() ? request.folder
+                                                         : request.folder + QLatin1Char('/') + request.fileName;
+        return QFileDialog::getOpenFileName(Owner(), request.title, start, filter);
+    }
+    }
+}
+
+bool TWidgetsUi::InputQuery(const QString &title, const QString &prompt, QString &value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(Owner(), title, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = text;
+    return ok;
+}
+
+void TWidgetsUi::Beep()
+{
+    QApplication::beep();
+}
+
+void TWidgetsUi::ProcessEvents()
+{
+    QApplication::processEvents();
+}
+
+std::unique_ptr<IInfoView> TWidgetsUi::CreateInfoView()
+{
+    return CreateHeadlessInfoView();
+}
