@@ -108,8 +108,10 @@ QVector<TClassSqlScript::TStatement> TClassSqlScript::Split(const QString &scrip
             continue;
         }
         if (QStringView(script).mid(i, terminator.size()) == terminator) {
+            // finish() may set a new terminator: step over the old one.
+            const qsizetype length = terminator.size();
             finish(i);
-            i += terminator.size();
+            i += length;
             continue;
         }
         ++i;

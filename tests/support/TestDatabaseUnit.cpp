@@ -4,6 +4,8 @@
 #include "ExceptionsUnit.h"
 #include "FirebirdApiUnit.h"
 
+#include <QFile>
+
 TTestProgramFolder::TTestProgramFolder()
     : m_previousHome(qgetenv("QUORVANEL_HOME")), m_hadHome(qEnvironmentVariableIsSet("QUORVANEL_HOME"))
 {
@@ -33,10 +35,31 @@ TTestDatabase::TTestDatabase(const QString &fileName)
 {
 }
 
+QString TTestDatabase::TemplatePath()
+{
+    return QStringLiteral(QV_EMPTY_DATABASE);
+}
+
+bool TTestDatabase::CreateFromTemplate()
+{
+    QFile::remove(m_path);
+    if (!QFile::copy(TemplatePath(), m_path)) {
+        Error = QStringLiteral("Cannot copy the empty database ") + TemplatePath() + QStringLiteral(" to ") + m_path;
+        return false;
+    }
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return Attach();
+}
+
 bool TTestDatabase::Create()
 {
     if (!FirebirdApi::CreateDatabase(m_path, DatabaseDefaults::UserName(), DatabaseDefaults::Password(), &Error))
         return false;
+    return Attach();
+}
+
+bool TTestDatabase::Attach()
+{
     m_database->DatabaseName = m_path;
     m_database->Params = TIBDatabase::StandardParams(DatabaseDefaults::Password());
     try {

@@ -29,12 +29,20 @@ public:
     explicit TTestDatabase(const QString &fileName = QStringLiteral("quorvanel.gdb"));
     // Creates the file and attaches; false with the reason in Error.
     bool Create();
+    // Copies the empty database the build made from schema/ and attaches:
+    // every table, view, procedure and seed row in place, in a fraction of
+    // the time running the scripts would take.
+    bool CreateFromTemplate();
+    // The empty database of this build.
+    static QString TemplatePath();
     TIBDatabase &Database() { return *m_database; }
     TTestProgramFolder &Folder() { return m_folder; }
     QString FilePath() const { return m_path; }
     QString Error;
 
 private:
+    bool Attach();
+
     TTestProgramFolder m_folder;
     QString m_path;
     std::unique_ptr<TIBDatabase> m_database;
