@@ -10,7 +10,7 @@
    equal rows are ordered by sector GUID so that each is listed once. */
 create view ma_cscross_v (lpunpp, lvl, lvlname, stype, id, atp, cid, sid, hs, ihs,
                           stype2, id2, atp2, cid2, sid2, hs2, ihs2, umode) as
-select a.lpunpp,
+select s.lpunpp,
        case when a.house <> 0 then 1 when a.street_id <> '0000' then 2 else 4 end,
        cast(trim(case when a.house <> 0 then 'Дом указан в нескольких участках'
                  when a.street_id <> '0000' then 'Улица целиком в нескольких участках'
@@ -23,12 +23,13 @@ join ma_sector s on s.guid = a.guid
 join ma_addr b on b.lpunpp = a.lpunpp and b.city_id = a.city_id
               and b.street_id = a.street_id and b.house = a.house
               and b.ind_house = a.ind_house
-              -- "|| ''" keeps the engine off the primary key here: a range
-              -- scan of it per row would make the view quadratic.
-              and b.guid || '' > a.guid
+              -- "|| ''" keeps the engine off the primary key here, from
+              -- either side: a range scan of it per row would make the view
+              -- quadratic.
+              and b.guid || '' > a.guid || ''
 join ma_sector s2 on s2.guid = b.guid and s2.atp = s.atp
 union all
-select a.lpunpp, 3,
+select s.lpunpp, 3,
        cast('Улица целиком и дома на ней' as varchar(60)),
        s.sectype_id, s.idsect, s.atp, a.city_id, a.street_id, a.house, a.ind_house,
        s2.sectype_id, s2.idsect, s2.atp, b.city_id, b.street_id, b.house, b.ind_house,
@@ -40,7 +41,7 @@ join ma_addr b on b.lpunpp = a.lpunpp and b.city_id = a.city_id
 join ma_sector s2 on s2.guid = b.guid and s2.atp = s.atp
 where a.house = 0 and a.street_id <> '0000'
 union all
-select a.lpunpp, 5,
+select s.lpunpp, 5,
        cast('Населенный пункт целиком и адреса в нем' as varchar(60)),
        s.sectype_id, s.idsect, s.atp, a.city_id, a.street_id, a.house, a.ind_house,
        s2.sectype_id, s2.idsect, s2.atp, b.city_id, b.street_id, b.house, b.ind_house,
@@ -63,7 +64,7 @@ select x.lpunpp, x.lvl,
                        when 3 then 'Улица отсутствует в справочнике'
                        else 'Улица удалена из справочника' end) as varchar(60)),
        x.stype, x.id, x.atp, x.city_id, x.street_id, x.umode
-from (select a.lpunpp,
+from (select s.lpunpp,
              case when c.city_id is null then 1
                   when c.datedel is not null then 2
                   when a.street_id <> '0000' and st.city_id is null then 3
