@@ -120,7 +120,7 @@ TApolloDataSet::~TApolloDataSet()
 QString TApolloDataSet::FilePath() const
 {
     const QString path = DatabaseName.isEmpty() ? TableName : QDir(DatabaseName).filePath(TableName);
-    if (QFileInfo::exists(path) || QFileInfo(TableName).suffix().isEmpty() == false)
+    if (QFileInfo::exists(path) || !QFileInfo(TableName).suffix().isEmpty())
         return path;
     for (const char *extension : {".dbf", ".DBF"}) {
         const QString candidate = path + QLatin1String(extension);

@@ -8,7 +8,8 @@
 
 // The program's own in-memory table: rows live only here, values are held in
 // the kind of their field, and rows are changed through the usual
-// append/edit/post/cancel/delete steps. Closing it throws its rows away.
+// append/edit/post/cancel/delete steps (post before moving to another row:
+// moving does not post by itself). Closing it throws its rows away.
 class TMemTable : public TDataSet {
 public:
     enum class TState { Inactive, Browse, Edit, Insert };
