@@ -179,6 +179,20 @@ private Q_SLOTS:
         QCOMPARE(again->ReadParam(QStringLiteral("примечание"), QStringLiteral("текст")), QStringLiteral("Ёлка ЯЩИК"));
     }
 
+    void valueOutsideCp1251IsRefused()
+    {
+        TTestProgramFolder folder;
+        TScriptedUi ui;
+        auto settings = MakeObject<TClassMainSettings>();
+        QVERIFY(settings->WriteParam(QStringLiteral("RepDirDef"), QStringLiteral("/data/Отчёты")));
+        const QByteArray before = ReadBytes(settings->SettingsFile);
+        settings->Errors().Clear();
+        QVERIFY(!settings->WriteParam(QStringLiteral("RepDirDef"), QStringLiteral("/data/报告")));
+        QCOMPARE(settings->Errors().Count(), 1);
+        QCOMPARE(ReadBytes(settings->SettingsFile), before);
+        QCOMPARE(settings->ReadParam(QStringLiteral("RepDirDef")), QStringLiteral("/data/Отчёты"));
+    }
+
     void junkFileSurvives_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -3,6 +3,7 @@
 #include "ClassCFDialogUnit.h"
 #include "ClassCFFileUnit.h"
 #include "ClassCFStringUnit.h"
+#include "CodecUnit.h"
 #include "IniDocumentUnit.h"
 #include "ProgramFolderUnit.h"
 #include "QuorvanelVersion.h"
@@ -84,6 +85,13 @@ bool TClassMainSettings::ReadWrite(QString &value)
     }
 
     const QString entry = Parts[0];
+    if (!Reading && !Codec::Representable("CP1251", Section + Name + value)) {
+        // The file is cp1251: such a value would come back with question
+        // marks in place of letters (a folder name pointing elsewhere).
+        Errors().Add(QStringLiteral("Значение параметра ") + Section + QLatin1Char('.') + Name
+                     + QStringLiteral(" не может быть сохранено в кодировке Windows-1251."));
+        return false;
+    }
     if (Reading) {
         const QString text = ini.Value(Section, entry);
         value = PartCount == 1 ? text : TClassCFString::TagValue(QStringLiteral("GET"), text, QString(), Parts[1]);
