@@ -13,6 +13,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev libboost-dev
   libxml2-dev libxml2-utils libarchive-dev libshp-dev libxlsxwriter-dev
   xvfb xauth
+  python3-dbf  # tests: DBF fixtures written by a second, independent tool
 )
 
 SUDO=""

@@ -8,4 +8,8 @@ class TComponent {
 public:
     virtual ~TComponent() = default;
     virtual QString ClassName() const = 0;
+
+    // The name the owner gave it (a dataset connection reports it as its
+    // database name).
+    QString Name;
 };

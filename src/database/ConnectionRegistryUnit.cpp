@@ -1,4 +1,6 @@
 #include "ClassConnectionBaseUnit.h"
+#include "ClassConnectionApolloUnit.h"
+#include "ClassConnectionDSUnit.h"
 #include "ClassConnectionIBUnit.h"
 
 // Static libraries drop modules nobody refers to, so the kinds are listed
@@ -7,6 +9,8 @@ void RegisterStandardConnections()
 {
     static const bool done = [] {
         TClassConnectionIB::Register();
+        TClassConnectionDS::Register();
+        TClassConnectionApollo::Register();
         return true;
     }();
     Q_UNUSED(done);

@@ -158,6 +158,12 @@ void TField::SetValue(const QVariant &value)
 TDataSet::TDataSet() = default;
 TDataSet::~TDataSet() = default;
 
+void TDataSet::Open()
+{
+    if (!m_active)
+        throw EDatabaseError(QStringLiteral("Cannot open a dataset without a source"));
+}
+
 void TDataSet::Close()
 {
     ResetBuffer();

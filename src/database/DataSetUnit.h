@@ -61,6 +61,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TDataSet"); }
 
     bool Active() const { return m_active; }
+    // Opens the dataset from its source; a dataset without one cannot.
+    virtual void Open();
     virtual void Close();
 
     void First();
@@ -92,7 +94,8 @@ public:
 
     QVariant CellValue(int row, int column) const;
     QVariant CurrentValue(int column) const;
-    void SetCurrentValue(int column, const QVariant &value);
+    // Editable datasets check their state and the value's kind first.
+    virtual void SetCurrentValue(int column, const QVariant &value);
 
 protected:
     // Source side: defines columns and becomes active on the first row.

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kUtf8BytesPerChar = 4;
+
 QString ErrorText(const QSqlError &error)
 {
     const QString db = error.databaseText().trimmed();
@@ -169,7 +171,13 @@ void TIBQuery::TakeResult()
     defs.reserve(static_cast<size_t>(record.count()));
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
-        defs.push_back(TFieldDef{f.name(), TypeOf(f.metaType()), f.length() > 0 ? f.length() : 0});
+        const TFieldType type = TypeOf(f.metaType());
+        int size = f.length() > 0 ? f.length() : 0;
+        // The driver attaches as UTF8 and reports text lengths in bytes of
+        // that, four to a character; callers count characters.
+        if (type == TFieldType::String)
+            size = (size + kUtf8BytesPerChar - 1) / kUtf8BytesPerChar;
+        defs.push_back(TFieldDef{f.name(), type, size});
     }
     m_columns = record.count();
     BeginResult(defs);

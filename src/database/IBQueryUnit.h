@@ -30,7 +30,7 @@ public:
     bool UniDirectional = false;
 
     // Both throw EDatabaseError with the engine's message.
-    void Open();
+    void Open() override;
     void ExecSQL();
     // Runs text as it stands: no parameters are looked for in it, so a
     // procedure body may use ":name" freely. Opens a result when it has one.

@@ -1,5 +1,7 @@
 #include "DateTimeUnit.h"
 
+#include "ClockUnit.h"
+
 #include <cmath>
 
 namespace DateTimeConv {
@@ -58,7 +60,7 @@ TDateTime FromVariant(const QVariant &value)
 
 TDateTime Now()
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    return TClock::Now();
 }
 
 } // namespace DateTimeConv

@@ -15,5 +15,6 @@ QDateTime ToQDateTime(TDateTime value);
 QDate ToQDate(TDateTime value);
 // Reads a variant that holds a date, a date-time or a number of days.
 TDateTime FromVariant(const QVariant &value);
+// The moment of the program clock (TClock), not necessarily the wall clock.
 TDateTime Now();
 } // namespace DateTimeConv

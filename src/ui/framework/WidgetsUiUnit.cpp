@@ -7,8 +7,10 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -66,12 +68,28 @@ QMessageBox::Icon IconOf(TMsgDlgType kind)
     }
 }
 
+// Boxes are centred on the window the user works in: the open modal dialog,
+// else the active window, else the main window when the program is not in
+// front.
 QWidget *Owner()
 {
-    QWidget *w = QApplication::activeModalWidget();
-    if (!w)
-        w = QApplication::activeWindow();
-    return w;
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget *w = QApplication::activeWindow())
+        return w;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops)
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
+}
+
+// The extension of the first mask of the chosen filter ("*.xlsx" -> "xlsx").
+QString SuffixOf(const QString &qtFilter)
+{
+    static const QRegularExpression mask(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+    const QRegularExpressionMatch m = mask.match(qtFilter);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 // Lays the buttons of a box out in the order the user knows and returns
@@ -98,8 +116,19 @@ int RunBox(QMessageBox &box, TMsgDlgButtons buttons, QComboBox *combo)
     if (first)
         box.setDefaultButton(qobject_cast<QPushButton *>(first));
     if (combo) {
-        if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        // The list goes between the text and the buttons.
+        auto *grid = qobject_cast<QGridLayout *>(box.layout());
+        auto *buttonBox = box.findChild<QDialogButtonBox *>();
+        const int at = grid && buttonBox ? grid->indexOf(buttonBox) : -1;
+        if (at >= 0) {
+            int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+            grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+            grid->removeWidget(buttonBox);
+            grid->addWidget(combo, row, column, 1, columnSpan);
+            grid->addWidget(buttonBox, row + 1, column, rowSpan, columnSpan);
+        } else if (grid) {
             grid->addWidget(combo, grid->rowCount(), 0, 1, grid->columnCount());
+        }
     }
     box.exec();
     return results.value(box.clickedButton(), mrCancel);
@@ -156,9 +185,18 @@ QString TWidgetsUi::AskFile(const TFileDialogRequest &request)
     case TFileDialogRequest::SaveFile: {
         const QString start = request.folder.isEmpty() ? request.fileName
                                                        : request.folder + QLatin1Char('/') + request.fileName;
+        QFileDialog dialog(Owner(), request.title, start, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
         // The caller asks about replacing an existing file itself.
-        return QFileDialog::getSaveFileName(Owner(), request.title, start, filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // A name typed without extension gets the one of the chosen filter.
+        dialog.setDefaultSuffix(SuffixOf(filter));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString &chosen) { dialog.setDefaultSuffix(SuffixOf(chosen)); });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     }
     case TFileDialogRequest::OpenFile:
     default: {

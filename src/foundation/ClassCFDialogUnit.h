@@ -1,0 +1,33 @@
+#pragma once
+
+#include "UiSeamUnit.h"
+
+#include <QString>
+#include <QStringList>
+
+// Message boxes and file dialogs, through the installed user interface
+// (Ui()): modal, centred on the main window, buttons "Да", "Нет", "Отмена".
+// An empty title lets the box use the usual one of its kind.
+class TClassCFDialog {
+public:
+    // The filter offered for spreadsheet files when the caller gives none.
+    static QString SpreadsheetFilter();
+
+    static int MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons, TMsgDlgType kind);
+    static void ShowErrorBox(const QString &text, const QString &title = QString());
+    static void ShowWarningBox(const QString &text, const QString &title = QString());
+    static void ShowInfoBox(const QString &text, const QString &title = QString());
+    // OK and Cancel; mrOk or mrCancel.
+    static int ConfirmBox(const QString &text, const QString &title = QString());
+    // A box with a drop-down of choices (the first selected); returns the
+    // button, index the chosen entry.
+    static int ChooseFromList(const QString &text, const QString &title, const QStringList &choices, int &index,
+                              TMsgDlgButtons buttons = mbOK | mbCancel, TMsgDlgType kind = mtConfirmation);
+
+    // Save dialog in folder proposing the name part of fileName. An existing
+    // file is replaced only after the user agrees and it could be deleted;
+    // otherwise, and on cancel, the result is empty.
+    static QString AskSaveFile(const QString &fileName, const QString &folder, const QString &filter = QString());
+    // Open dialog in folder (the home folder when empty); the file must exist.
+    static QString AskOpenFile(const QString &fileName, const QString &folder, const QString &filter = QString());
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ClassDBParamUnit.h"
+#include "ClassParamUnit.h"
+#include "ClassPrivFuncUnit.h"
+#include "FileVersionInfoUnit.h"
+
+#include <QList>
+#include <memory>
+
+// The settings of the whole run: where the program lives, its version, the
+// flag that stops a failed start, and the user settings kept in
+// "QuorvanelSet.ini" in the program folder (cp1251). A name of two parts
+// ("FormMain.lpu") is a tagged field of one entry (FORMMAIN, tag LPU).
+class TClassMainSettings : public TClassParam {
+public:
+    TClassMainSettings();
+    ~TClassMainSettings() override;
+
+    TFileVersionInfo ExeVersionInfo;
+    TFileVersionInfo ModuleVersionInfo;
+    std::unique_ptr<TClassDBParam> DBParam;
+    std::unique_ptr<TClassPrivFunc> PrivFunc;
+    QString SettingsFile;            // full path of "QuorvanelSet.ini"
+    bool StopRequested = false;
+
+    QString TemplatesFolder;         // program folder + "Templates"
+    QString TempFolder;              // program folder + "_tmp_"
+    QString TempFolderName;          // "_tmp_"
+
+    // Of the running module.
+    QString ProductName;
+    QString FileName;
+    QString ProgramVersion;
+    QString ProgramFolder;           // with the trailing separator
+    QString Folder;                  // without it
+    QString BuildDate;
+    // Of the executable; the caption and the About box show these.
+    QString ExeProductName;
+    QString ExeFileName;
+    QString ExeVersion;
+    QString ExeProgramFolder;
+    QString ExeFolder;
+    QString ExeBuildDate;
+
+    QString OperatorId = QStringLiteral("1");
+
+    QStringList ComponentModules;
+    QStringList ComponentClasses;
+    QList<int> ComponentModuleIndex;
+
+    bool ReadWrite(QString &value) override;
+};
