@@ -71,5 +71,8 @@ int main(int argc, char *argv[])
     FirebirdApi::PrepareEnvironment();
     const int code = Build(args.first(), args.mid(1));
     fb_shutdown(0, fb_shutrsn_app_stopped);
+    // A half-built file is of no use to anyone.
+    if (code != 0)
+        QFile::remove(args.first() + QStringLiteral(".part"));
     return code;
 }
