@@ -1,5 +1,8 @@
 #include "WidgetsUiUnit.h"
 
+#include "ClassBaseOneUnit.h"
+#include "FormInfoViewUnit.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -190,5 +193,5 @@ void TWidgetsUi::ProcessEvents()
 
 std::unique_ptr<IInfoView> TWidgetsUi::CreateInfoView()
 {
-    return CreateHeadlessInfoView();
+    return MakeObject<TFormInfoView>();
 }
