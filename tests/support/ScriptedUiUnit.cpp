@@ -40,13 +40,24 @@ public:
     }
     void StartProgress(int total, int start) override
     {
-        m_record->total = total;
-        m_record->position = start;
+        m_record->gaugeVisible = true;
+        if (total != 0 || start != 0)
+            m_record->progress.SetRange(total, start);
+        Mirror();
     }
     void ShowProgress(int total, double) override { StartProgress(total, 0); }
-    void IncProgress(int n) override { m_record->position += n; }
+    void IncProgress(int n) override
+    {
+        m_record->progress.Inc(n, m_record->gaugeVisible);
+        Mirror();
+    }
     int ProgressPosition() const override { return m_record->position; }
-    void ToggleControlsVisible(const QStringList &controls) override { m_record->toggled.append(controls); }
+    void ToggleControlsVisible(const QStringList &controls) override
+    {
+        m_record->toggled.append(controls);
+        if (controls.contains(QStringLiteral("PanelGauge")))
+            m_record->gaugeVisible = !m_record->gaugeVisible;
+    }
     int ShowInfo(bool modal, bool closable) override
     {
         m_record->shown.append({modal, closable});
@@ -56,6 +67,13 @@ public:
     void SetLiveUpdate(bool) override {}
 
 private:
+    void Mirror()
+    {
+        m_record->total = m_record->progress.Total();
+        m_record->position = m_record->progress.Position();
+        m_record->bar = m_record->progress.Bar();
+    }
+
     std::shared_ptr<TInfoRecord> m_record;
 };
 

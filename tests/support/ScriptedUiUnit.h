@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClassProgressUnit.h"
 #include "UiSeamUnit.h"
 
 #include <QQueue>
@@ -19,8 +20,12 @@ struct TInfoRecord {
     };
     QString caption;
     QVector<Line> lines;
+    // The bar moves by the window's own rule; total and position mirror it.
+    TClassProgress progress;
     int total = 0;
     int position = 0;
+    int bar = 0;
+    bool gaugeVisible = false;   // the window starts without its bar
     QVector<QStringList> toggled;
     QVector<QPair<bool, bool>> shown;   // (modal, closable) of each ShowInfo
     QStringList Texts() const;

@@ -1,5 +1,8 @@
 #include "WidgetsUiUnit.h"
 
+#include "ClassBaseOneUnit.h"
+#include "FormInfoViewUnit.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -228,5 +231,5 @@ void TWidgetsUi::ProcessEvents()
 
 std::unique_ptr<IInfoView> TWidgetsUi::CreateInfoView()
 {
-    return CreateHeadlessInfoView();
+    return MakeObject<TFormInfoView>();
 }

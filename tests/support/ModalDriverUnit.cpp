@@ -1,0 +1,55 @@
+#include "ModalDriverUnit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+
+TModalDriver::TModalDriver(int timeoutMs) : m_timeoutMs(timeoutMs)
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
+}
+
+void TModalDriver::Then(TAction action)
+{
+    m_actions.enqueue(std::move(action));
+    if (!m_timer.isActive()) {
+        m_clock.start();
+        m_timer.start();
+    }
+}
+
+void TModalDriver::PressKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    Then([key, modifiers](QWidget *modal) {
+        QWidget *target = modal->focusWidget() ? modal->focusWidget() : modal;
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    });
+}
+
+void TModalDriver::Poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    // The window acted on last counts again only once it has closed (the
+    // same window may well be opened modal a second time).
+    if (m_current && modal != m_current)
+        m_current = nullptr;
+    if (modal && !m_current && !m_actions.isEmpty()) {
+        m_current = modal;
+        Handled.append(QString::fromLatin1(modal->metaObject()->className()));
+        const TAction action = m_actions.dequeue();
+        action(modal);
+        m_clock.restart();
+    }
+    if (m_actions.isEmpty() && !m_current) {
+        m_timer.stop();
+        return;
+    }
+    if (m_clock.elapsed() > m_timeoutMs) {
+        TimedOut = true;
+        m_actions.clear();
+        m_timer.stop();
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->done(QDialog::Rejected);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Plays the user in front of modal windows, so that a test calling a modal
+// exec() (a dialog, ShowInfo(true, ...)) gets control back. Queue one action
+// per modal window the test is about to open; each runs once that window is
+// up, inside its modal loop. A window still open when the time is up is
+// closed (the test should then fail on TimedOut) rather than left hanging.
+//
+//     TModalDriver driver;
+//     driver.PressKey(Qt::Key_Return);
+//     QCOMPARE(view.ShowInfo(true, true), int(mrOk));
+//     QVERIFY(!driver.TimedOut);
+class TModalDriver : public QObject {
+public:
+    explicit TModalDriver(int timeoutMs = 5000);
+
+    using TAction = std::function<void(QWidget *modal)>;
+    void Then(TAction action);
+    // A key pressed in the modal window's focused control (or the window).
+    void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    int Pending() const { return static_cast<int>(m_actions.size()); }
+    // Class names of the windows acted on, in order.
+    QStringList Handled;
+    bool TimedOut = false;
+
+private:
+    void Poll();
+
+    QQueue<TAction> m_actions;
+    QPointer<QWidget> m_current;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    int m_timeoutMs;
+};
