@@ -1,0 +1,50 @@
+#include "ClassBaseDBUnit.h"
+
+TClassBaseDB::TClassBaseDB(TComponent *owner)
+{
+    Q_UNUSED(owner);
+    SetVersion(QStringLiteral("TClassBaseDB"), QStringLiteral("1.0.0.7"), QStringLiteral("13.08.2009\\14.02.2013"));
+    QueryIndex = 0;
+}
+
+TClassBaseDB::~TClassBaseDB() = default;
+
+void TClassBaseDB::Assign(const TClassBaseOne *source)
+{
+    TClassBaseOne::Assign(source);
+    const auto *db = dynamic_cast<const TClassBaseDB *>(source);
+    if (!db)
+        return;
+    SetQueryIndex(db->QueryIndex);
+    if (db->Queries.size() != Queries.size())
+        Queries = db->Queries;
+}
+
+void TClassBaseDB::SetConnection(TComponent *component)
+{
+    m_connection.reset();
+    if (!component)
+        return;
+    try {
+        m_connection = TClassConnectionBase::CreateFor(component);
+    } catch (const EClassException &e) {
+        // A component of a kind without a connection class: the entity stays
+        // without one and its loads fail with their usual line.
+        Errors().Add(e.Message());
+    }
+}
+
+TComponent *TClassBaseDB::GetConnectionComponent() const
+{
+    return m_connection ? m_connection->Component() : nullptr;
+}
+
+void TClassBaseDB::SetQueryIndex(int index)
+{
+    QueryIndex = index;
+}
+
+QString TClassBaseDB::CurrentQuery() const
+{
+    return QueryIndex >= 0 && QueryIndex < Queries.size() ? Queries[QueryIndex] : QString();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ClassBaseOneUnit.h"
+#include "ClassConnectionBaseUnit.h"
+
+#include <QStringList>
+#include <memory>
+
+// Base of the entities that live in the database: a connection of their own
+// (its own query over the shared database component) and the alternative
+// statements their Load chooses from.
+//
+// A constructor cannot reach the overrides of its subclasses, so each entity
+// calls SetConnection(owner) itself once its owned parts exist.
+class TClassBaseDB : public TClassBaseOne {
+public:
+    explicit TClassBaseDB(TComponent *owner = nullptr);
+    ~TClassBaseDB() override;
+
+    int QueryIndex = 0;
+    QStringList Queries;
+
+    // The entity's own connection; null until SetConnection gets a component.
+    TClassConnectionBase *Connection() const { return m_connection.get(); }
+
+    // Copies messages, the query index and (when their number differs) the
+    // statements. The connection is the subclass's business.
+    void Assign(const TClassBaseOne *source) override;
+
+    // Drops the connection the entity owns and makes a new one on component;
+    // no component leaves the entity without a connection.
+    virtual void SetConnection(TComponent *component);
+    virtual TComponent *GetConnectionComponent() const;
+    virtual void SetQueryIndex(int index);
+
+protected:
+    // The statement Load runs: Queries at QueryIndex, empty when out of range.
+    QString CurrentQuery() const;
+
+private:
+    std::unique_ptr<TClassConnectionBase> m_connection;
+};

@@ -1,0 +1,26 @@
+#include "ClassHumanBaseDBUnit.h"
+
+TClassHumanBaseDB::TClassHumanBaseDB(TComponent *owner)
+{
+    Q_UNUSED(owner);
+    SetVersion(QStringLiteral("TClassHumanBaseDB"), QStringLiteral("1.0.0.1"), QStringLiteral("15.06.2011"));
+}
+
+TClassHumanBaseDB::~TClassHumanBaseDB() = default;
+
+void TClassHumanBaseDB::SetConnection(TComponent *component)
+{
+    m_connection.reset();
+    if (!component)
+        return;
+    try {
+        m_connection = TClassConnectionBase::CreateFor(component);
+    } catch (const EClassException &e) {
+        Errors().Add(e.Message());
+    }
+}
+
+TComponent *TClassHumanBaseDB::GetConnectionComponent() const
+{
+    return m_connection ? m_connection->Component() : nullptr;
+}

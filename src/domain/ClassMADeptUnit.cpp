@@ -1,0 +1,131 @@
+#include "ClassMADeptUnit.h"
+
+#include "SqlLiteralUnit.h"
+
+TClassMADept::TClassMADept(TComponent *owner) : TClassBaseDB(owner), m_lpu(MakeObject<TClassLpu>())
+{
+    SetVersion(QStringLiteral("TClassMADept"), QStringLiteral("1.0.0.2"), QStringLiteral("30.05.2015\\04.06.2015"));
+    m_lpu->SetQueryIndex(1);
+    if (owner)
+        SetConnection(owner);
+    Clear();
+}
+
+TClassMADept::~TClassMADept() = default;
+
+void TClassMADept::SetConnection(TComponent *component)
+{
+    TClassBaseDB::SetConnection(component);
+    m_lpu->SetConnection(component);
+}
+
+void TClassMADept::Clear()
+{
+    TClassBaseDB::Clear();
+    dept_id.clear();
+    name.clear();
+    m_lpu->Clear();
+}
+
+void TClassMADept::Assign(const TClassBaseOne *source)
+{
+    TClassBaseDB::Assign(source);
+    const auto *dept = dynamic_cast<const TClassMADept *>(source);
+    if (!dept)
+        return;
+    SetConnection(dept->GetConnectionComponent());
+    OldKey = dept->OldKey;
+    dept_id = dept->dept_id;
+    name = dept->name;
+    m_lpu->Assign(dept->m_lpu.get());
+}
+
+bool TClassMADept::Load(int lpuCode, const QString &deptId)
+{
+    bool ok = false;
+    try {
+        TClassConnectionBase *connection = Connection();
+        if (!deptId.isEmpty() && connection) {
+            connection->SetSQL(QStringLiteral("select * from ma_dept where lpunpp=:lpunpp and dept_id=:dept_id"));
+            connection->SetParamValue(lpuCode, QStringLiteral("lpunpp"));
+            connection->SetParamValue(deptId, QStringLiteral("dept_id"));
+            if (connection->Execute() && connection->DataSet() && !connection->DataSet()->IsEmpty()) {
+                connection->DataSet()->First();
+                ok = LoadFromDataset(*connection->DataSet());
+            }
+        }
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    if (!ok) {
+        Clear();
+        Errors().Add(QStringLiteral("Не загружены данные ") + QStringLiteral("TClassMADept") + QStringLiteral("."));
+    }
+    return ok;
+}
+
+bool TClassMADept::LoadFromDataset(TDataSet &dataSet)
+{
+    Clear();
+    try {
+        if (!m_lpu->Load(dataSet.FieldByName(QStringLiteral("lpunpp")).AsString()))
+            return false;
+        dept_id = dataSet.FieldByName(QStringLiteral("dept_id")).AsString();
+        name = dataSet.FieldByName(QStringLiteral("name")).AsString();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TClassMADept::RememberKey()
+{
+    OldKey.clear();
+    if (IsEmpty())
+        return false;
+    OldKey = dept_id;
+    return true;
+}
+
+bool TClassMADept::Validate()
+{
+    Messages.Clear();
+    if (IsEmpty()) {
+        Errors().Add(QStringLiteral("[CMN].[Не заполнены обязательные поля: ЛПУ, Код, Наим-е.]"));
+        return false;
+    }
+    return true;
+}
+
+QString TClassMADept::BuildSaveStatement(const QString &kind) const
+{
+    if (IsEmpty() || !SqlLiteral::IsDigits(m_lpu->npp))
+        return QString();
+    const QString k = kind.trimmed().toUpper();
+    QString sql;
+    if (k == QLatin1String("INSERT")) {
+        sql = QStringLiteral("insert into ma_dept (lpunpp,dept_id,name,dateins) "
+                             "values (:lpunpp,:dept_id,:name,current_timestamp)");
+    } else if (k == QLatin1String("UPDATE")) {
+        if (OldKey.isEmpty())
+            return QString();
+        sql = QStringLiteral("update ma_dept set lpunpp=:lpunpp,dept_id=:dept_id,name=:name,"
+                             "dateoper=current_timestamp where lpunpp=:lpunpp and dept_id=") +
+              SqlLiteral::Quoted(OldKey);
+    } else {
+        return QString();
+    }
+    return SqlLiteral::Fill(sql, {
+                                     {QStringLiteral("lpunpp"), m_lpu->npp},
+                                     {QStringLiteral("dept_id"), SqlLiteral::Quoted(dept_id)},
+                                     {QStringLiteral("name"), SqlLiteral::Quoted(name)},
+                                 });
+}
+
+QString TClassMADept::GetLabel() const
+{
+    if (IsEmpty())
+        return dept_id.isEmpty() ? QString()
+                                 : QStringLiteral("[") + dept_id + QStringLiteral("] !!!Не найдено в справочнике!!!");
+    return QStringLiteral("[") + dept_id + QStringLiteral("] ") + name + QStringLiteral(". ");
+}

@@ -1,0 +1,117 @@
+#include "ClassSectorTypeUnit.h"
+
+#include "CFUnit.h"
+
+namespace {
+
+struct TBuiltInType {
+    const char16_t *name;
+    const char16_t *nameshort;
+};
+
+// Codes 1 to 6, in order.
+const TBuiltInType kBuiltIn[] = {
+    {u"Терапевтический", u"Тер"},
+    {u"Педиатрический", u"Пед"},
+    {u"Врач общей практики", u"ВОП"},
+    {u"Семейный врач", u"Сем вр"},
+    {u"Комплексный терапевтический участок", u"Компл уч"},
+    {u"Участок в другой ЛПУ", u"Уч др ЛПУ"},
+};
+
+int CodeOf(const QString &code)
+{
+    int value = 0;
+    return TClassCFString::TryReadInt(code, value) ? value : 0;
+}
+
+} // namespace
+
+TClassSectorType::TClassSectorType(TComponent *owner) : TClassBaseDB(owner)
+{
+    SetVersion(QStringLiteral("TClassSectorType"), QStringLiteral("1.0.0.5"), QStringLiteral("13.04.2010\\09.06.2016"),
+               QStringLiteral("Quorvanel"));
+    if (owner)
+        SetConnection(owner);
+    Clear();
+    ForbiddenTypes = {QStringLiteral("6")};
+    SetQueryIndex(0);
+    Queries = {QStringLiteral("select sectype_id,name,nameshort from ma_sectype t where t.sectype_id=:sectype_id")};
+}
+
+TClassSectorType::~TClassSectorType() = default;
+
+void TClassSectorType::Clear()
+{
+    TClassBaseDB::Clear();
+    sectype_id.clear();
+    name.clear();
+    nameshort.clear();
+}
+
+void TClassSectorType::Assign(const TClassBaseOne *source)
+{
+    TClassBaseDB::Assign(source);
+    const auto *type = dynamic_cast<const TClassSectorType *>(source);
+    if (!type)
+        return;
+    SetConnection(type->GetConnectionComponent());
+    sectype_id = type->sectype_id;
+    name = type->name;
+    nameshort = type->nameshort;
+}
+
+void TClassSectorType::Fail()
+{
+    Clear();
+    Errors().Add(QStringLiteral("Не загружены данные") + QStringLiteral("TClassSectorType") + QStringLiteral("."));
+}
+
+bool TClassSectorType::Load(const QString &code)
+{
+    const int number = CodeOf(code);
+    bool ok = false;
+    try {
+        TClassConnectionBase *connection = Connection();
+        if (number != 0 && connection && !CurrentQuery().isEmpty()) {
+            connection->SetSQL(CurrentQuery());
+            connection->SetParamValue(number, QStringLiteral("sectype_id"));
+            if (connection->Execute() && connection->DataSet() && !connection->DataSet()->IsEmpty()) {
+                connection->DataSet()->First();
+                ok = LoadFromDataset(*connection->DataSet());
+            }
+        }
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    if (!ok)
+        Fail();
+    return ok;
+}
+
+bool TClassSectorType::LoadBuiltIn(const QString &code)
+{
+    const int number = CodeOf(code);
+    if (number < 1 || number > 6) {
+        Fail();
+        return false;
+    }
+    Clear();
+    sectype_id = QString::number(number);
+    name = QString::fromUtf16(kBuiltIn[number - 1].name);
+    nameshort = QString::fromUtf16(kBuiltIn[number - 1].nameshort);
+    return true;
+}
+
+bool TClassSectorType::LoadFromDataset(TDataSet &dataSet)
+{
+    Clear();
+    try {
+        sectype_id = dataSet.FieldByName(QStringLiteral("sectype_id")).AsString();
+        name = dataSet.FieldByName(QStringLiteral("name")).AsString();
+        nameshort = dataSet.FieldByName(QStringLiteral("nameshort")).AsString();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}

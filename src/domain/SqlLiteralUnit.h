@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Values spliced into statement text. Entities build their insert and update
+// statements with literal values; everything that reaches the text goes
+// through here, so that no value can end a literal or add to the statement.
+namespace SqlLiteral {
+
+// 'text' with every apostrophe doubled: O'NEIL becomes 'O''NEIL'.
+QString Quoted(const QString &text);
+// Quoted, or null for an empty text.
+QString QuotedOrNull(const QString &text);
+
+// Only the ASCII digits 0-9, at least one.
+bool IsDigits(const QString &text);
+// {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} with hexadecimal digits.
+bool IsGuid(const QString &text);
+
+// Replaces each placeholder (":name", matched as a whole word) by its text in
+// one pass: text already inserted is never searched again, and quoted
+// literals of the statement are left alone.
+QString Fill(const QString &statement, const QList<QPair<QString, QString>> &values);
+
+} // namespace SqlLiteral

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ClassConnectionBaseUnit.h"
+#include "TestDatabaseUnit.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// A small institution world on a fresh copy of the empty database: two
+// institutions, a few cities and streets of the home region and one federal
+// city, so that entities load, check and save against real tables.
+class TDomainFixture {
+public:
+    // Codes of the classifier rows the fixture holds.
+    static QString Region();            // the home region, nothing below it
+    static QString Town();              // a city of the home region
+    static QString District();          // a district of the home region
+    static QString Village();           // a settlement of that district
+    static QString Federal();           // a federal city
+    static QString TownStreet();        // street code of a street of Town
+    static QString VillageStreet();     // street code of a street of Village
+    static QString FederalStreet();     // street code of a street of Federal
+
+    // Institution 5 (a fund holder, with a territory) and institution 12 (closed).
+    static constexpr int kLpu = 5;
+    static constexpr int kClosedLpu = 12;
+
+    // Creates the database from the template and fills it; false with Error.
+    bool Create();
+    TIBDatabase &Database() { return m_db->Database(); }
+    TClassConnectionBase &Connection() { return *m_connection; }
+    // Runs statements in order and commits; false with Error on the first failure.
+    bool Run(const QStringList &statements);
+    // The first column of the first row of sql, as text ("<null>" for null).
+    QString Value(const QString &sql);
+    QString Error;
+
+private:
+    std::unique_ptr<TTestDatabase> m_db;
+    std::unique_ptr<TClassConnectionBase> m_connection;
+};
