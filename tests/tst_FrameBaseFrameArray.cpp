@@ -117,7 +117,7 @@ private Q_SLOTS:
         form.FrArray->ActionAutoFit->trigger();
         QCOMPARE(form.height(), buttons + 3 * row);
         form.CountVisibleOnly = true;
-        form.FrArray->ActionAutoFit->trigger();
+        form.ActionAutoFit->trigger();
         QCOMPARE(form.height(), buttons + 2 * row);
 
         form.ShowInfoPanel(true);

@@ -64,6 +64,9 @@ TFormFrameArray::TFormFrameArray(QWidget *parent) : TFormBase(parent)
     connect(ActionOK, &QAction::triggered, this, [this] { ActionOKExecute(); });
     connect(BBOK, &QPushButton::clicked, ActionOK, &QAction::trigger);
     connect(BBCancel, &QPushButton::clicked, ActionClose, &QAction::trigger);
+    ActionAutoFit = new QAction(QStringLiteral("ActionAutoFit"), this);
+    ActionAutoFit->setObjectName(QStringLiteral("ActionAutoFit"));
+    connect(ActionAutoFit, &QAction::triggered, this, [this] { ActionAutoFitExecute(); });
     connect(FrArray->ActionAutoFit, &QAction::triggered, this, [this] { ActionAutoFitExecute(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "FormBaseUnit.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -24,6 +25,9 @@ public:
     QFrame *PanelButton = nullptr;          // bottom
     QPushButton *BBOK = nullptr;            // "OK (F9)"
     QPushButton *BBCancel = nullptr;        // "Закрыть (Esc)"
+
+    // Fits the dialog to its parts (ActionAutoFitExecute).
+    QAction *ActionAutoFit = nullptr;
 
     bool InfoPanelShown = false;
     bool CountVisibleOnly = false;
