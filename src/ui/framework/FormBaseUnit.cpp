@@ -1,16 +1,14 @@
 #include "FormBaseUnit.h"
 
 #include "ClassBaseOneUnit.h"
+#include "KeyEventsUnit.h"
 #include "UiSeamUnit.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,111 +18,6 @@
 #include <utility>
 
 namespace {
-
-// The character a key press types, as a text input sees it: none for keys
-// that type nothing (arrows, function keys, Delete), the control character
-// for Ctrl+letter.
-QChar CharOf(const QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const int key = event->key();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
-        return QChar(key - Qt::Key_A + 1);
-    const QString text = event->text();
-    if (text.size() != 1 || text.at(0).unicode() == 0x7F)
-        return QChar();
-    return text.at(0);
-}
-
-int KeyOf(QChar ch)
-{
-    const QChar upper = ch.toUpper();
-    return upper.unicode() >= 0x20 && upper.unicode() < 0x7F ? int(upper.unicode()) : int(Qt::Key_unknown);
-}
-
-bool IsEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// Only a plain drop-down list follows the list rules; an editable combo
-// keeps its own keys.
-QComboBox *DropDownList(QWidget *sender)
-{
-    auto *combo = qobject_cast<QComboBox *>(sender);
-    return combo && !combo->isEditable() ? combo : nullptr;
-}
-
-bool ListOpen(const QComboBox *combo)
-{
-    return combo->view() && combo->view()->isVisible();
-}
-
-// The handlers a form attached to one control. While a drop-down list is
-// open the keys go to its popup; the combo's key-down handler still sees
-// them, as it would if the list were part of the control.
-class TKeyEventsFilter : public QObject {
-public:
-    TKeyEventsFilter(QWidget *control) : QObject(control), m_control(control)
-    {
-        control->installEventFilter(this);
-        if (auto *combo = qobject_cast<QComboBox *>(control))
-            if (combo->view())
-                combo->view()->installEventFilter(this);
-    }
-
-    static TKeyEventsFilter *Of(QWidget *control, bool create)
-    {
-        for (QObject *child : control->children())
-            if (auto *filter = dynamic_cast<TKeyEventsFilter *>(child))
-                return filter;
-        return create ? new TKeyEventsFilter(control) : nullptr;
-    }
-
-    TFormBase::TKeyDownHandler OnKeyDown;
-    TFormBase::TKeyPressHandler OnKeyPress;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || m_resending)
-            return false;
-        // The list may already have closed on this very key (it picks its
-        // entry on the shortcut pass that precedes the key press).
-        if (watched != m_control && !static_cast<QWidget *>(watched)->isVisible())
-            return false;
-        auto *keyEvent = static_cast<QKeyEvent *>(event);
-        if (OnKeyDown) {
-            int key = keyEvent->key();
-            OnKeyDown(m_control, key, keyEvent->modifiers());
-            if (key == 0)
-                return true;
-        }
-        // Characters typed into the open list of a combo are the list's.
-        if (!OnKeyPress || watched != m_control)
-            return false;
-        const QChar original = CharOf(keyEvent);
-        if (original.isNull())
-            return false;
-        QChar ch = original;
-        OnKeyPress(m_control, ch);
-        if (ch == original)
-            return false;
-        if (!ch.isNull()) {
-            // The replacement goes to the control as if typed.
-            QKeyEvent replaced(QEvent::KeyPress, KeyOf(ch), keyEvent->modifiers() & ~Qt::ControlModifier,
-                               QString(ch), keyEvent->isAutoRepeat(), keyEvent->count());
-            m_resending = true;
-            QCoreApplication::sendEvent(m_control, &replaced);
-            m_resending = false;
-        }
-        return true;
-    }
-
-private:
-    QWidget *m_control;
-    bool m_resending = false;
-};
 
 // Windows this program minimised along with one of its own, and the state
 // each had, so that restoring one window brings them all back.
@@ -304,18 +197,12 @@ void TFormBase::HideControls(const QList<QWidget *> &controls)
 
 void TFormBase::SetOnKeyDown(QWidget *control, TKeyDownHandler handler)
 {
-    if (!control)
-        return;
-    if (TKeyEventsFilter *filter = TKeyEventsFilter::Of(control, bool(handler)))
-        filter->OnKeyDown = std::move(handler);
+    TKeyEvents::SetOnKeyDown(control, std::move(handler));
 }
 
 void TFormBase::SetOnKeyPress(QWidget *control, TKeyPressHandler handler)
 {
-    if (!control)
-        return;
-    if (TKeyEventsFilter *filter = TKeyEventsFilter::Of(control, bool(handler)))
-        filter->OnKeyPress = std::move(handler);
+    TKeyEvents::SetOnKeyPress(control, std::move(handler));
 }
 
 void TFormBase::SetOnKeyDown(QWidget *control, TKeyDownMethod method)
@@ -338,110 +225,42 @@ void TFormBase::SetOnKeyPress(QWidget *control, TKeyPressMethod method)
 
 void TFormBase::KeyDownProcess(QWidget *, int &key, Qt::KeyboardModifiers)
 {
-    if (IsEnter(key) || key == Qt::Key_Down) {
-        FocusNextControl();
-        key = 0;
-    } else if (key == Qt::Key_Up) {
-        FocusPrevControl();
-        key = 0;
-    }
+    TKeyEvents::ProcessKeyDown(this, key);
 }
 
 void TFormBase::KeyDownProcessButton(QWidget *, int &key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_Down) {
-        FocusNextControl();
-        key = 0;
-    } else if (key == Qt::Key_Up) {
-        FocusPrevControl();
-        key = 0;
-    }
+    TKeyEvents::ProcessKeyDownButton(this, key);
 }
 
 void TFormBase::KeyDownProcessCombo(QWidget *sender, int &key, Qt::KeyboardModifiers)
 {
-    QComboBox *combo = DropDownList(sender);
-    if (!combo)
-        return;
-    if (!ListOpen(combo)) {
-        if (IsEnter(key) || key == Qt::Key_Space) {
-            combo->showPopup();
-            key = 0;
-        } else if (key == Qt::Key_Down) {
-            FocusNextControl();
-            key = 0;
-        } else if (key == Qt::Key_Up) {
-            FocusPrevControl();
-            key = 0;
-        }
-        return;
-    }
-    if (key == Qt::Key_Space) {
-        // Closing keeps the entry the user moved to, as Enter would.
-        const QModelIndex current = combo->view()->currentIndex();
-        if (current.isValid())
-            combo->setCurrentIndex(current.row());
-        combo->hidePopup();
-        key = 0;
-    }
+    TKeyEvents::ProcessComboKeyDown(this, sender, key);
 }
 
 void TFormBase::KeyPressProcessCombo(QWidget *sender, QChar &key)
 {
-    QComboBox *combo = DropDownList(sender);
-    if (combo && ListOpen(combo) && key == QLatin1Char('\r'))
-        key = QChar();
+    TKeyEvents::ProcessComboKeyPress(sender, key);
 }
 
 void TFormBase::KeyPressOnlyDigits(QWidget *, QChar &key)
 {
-    if (key != QLatin1Char('\b') && !(key >= QLatin1Char('0') && key <= QLatin1Char('9')))
-        key = QChar();
+    TKeyEvents::OnlyDigits(key, false);
 }
 
 void TFormBase::KeyPressNumbers(QWidget *sender, QChar &key)
 {
-    if (key.unicode() < 32 || (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
-        return;
-    if (key == QLatin1Char(','))
-        key = QLatin1Char('.');
-    if (key != QLatin1Char('.')) {
-        key = QChar();
-        return;
-    }
-    if (auto *edit = qobject_cast<QLineEdit *>(sender)) {
-        const QString text = edit->text();
-        if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(',')))
-            key = QChar();
-    }
+    TKeyEvents::Numbers(sender, key, TKeyEvents::EditText);
 }
 
 void TFormBase::KeyPressNegNumbers(QWidget *sender, QChar &key)
 {
-    if (key.unicode() < 32 || (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
-        return;
-    if (key == QLatin1Char(','))
-        key = QLatin1Char('.');
-    if (key != QLatin1Char('.') && key != QLatin1Char('-')) {
-        key = QChar();
-        return;
-    }
-    auto *edit = qobject_cast<QLineEdit *>(sender);
-    if (!edit)
-        return;
-    const QString text = edit->text();
-    if (key == QLatin1Char('.')) {
-        if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(',')))
-            key = QChar();
-    } else if (text.contains(QLatin1Char('-')) || (!text.isEmpty() && edit->cursorPosition() != 0)) {
-        key = QChar();
-    }
+    TKeyEvents::NegNumbers(sender, key, TKeyEvents::EditText);
 }
 
 void TFormBase::KeyPressCharSet(QWidget *, QChar &key)
 {
-    if (!AllowedChars.contains(key))
-        key = QChar();
+    TKeyEvents::CharSet(AllowedChars, key);
 }
 
 // --- the window ---------------------------------------------------------

@@ -1,0 +1,303 @@
+#include "KeyEventsUnit.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+
+// The character a key press types, as a text input sees it: none for keys
+// that type nothing (arrows, function keys, Delete), the control character
+// for Ctrl+letter.
+QChar CharOf(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const int key = event->key();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QChar(key - Qt::Key_A + 1);
+    const QString text = event->text();
+    if (text.size() != 1 || text.at(0).unicode() == 0x7F)
+        return QChar();
+    return text.at(0);
+}
+
+int KeyOf(QChar ch)
+{
+    const QChar upper = ch.toUpper();
+    return upper.unicode() >= 0x20 && upper.unicode() < 0x7F ? int(upper.unicode()) : int(Qt::Key_unknown);
+}
+
+// The handlers attached to one control. While a drop-down list is open the
+// keys go to its popup; the combo's key-down handler still sees them, as it
+// would if the list were part of the control.
+class TKeyEventsFilter : public QObject {
+public:
+    explicit TKeyEventsFilter(QWidget *control) : QObject(control), m_control(control)
+    {
+        control->installEventFilter(this);
+        if (auto *combo = qobject_cast<QComboBox *>(control))
+            if (combo->view())
+                combo->view()->installEventFilter(this);
+    }
+
+    static TKeyEventsFilter *Of(QWidget *control, bool create)
+    {
+        for (QObject *child : control->children())
+            if (auto *filter = dynamic_cast<TKeyEventsFilter *>(child))
+                return filter;
+        return create ? new TKeyEventsFilter(control) : nullptr;
+    }
+
+    TKeyEvents::TKeyDownHandler OnKeyDown;
+    TKeyEvents::TKeyPressHandler OnKeyPress;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_resending)
+            return false;
+        // The list may already have closed on this very key (it picks its
+        // entry on the shortcut pass that precedes the key press).
+        if (watched != m_control && !static_cast<QWidget *>(watched)->isVisible())
+            return false;
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (OnKeyDown) {
+            int key = keyEvent->key();
+            OnKeyDown(m_control, key, keyEvent->modifiers());
+            if (key == 0)
+                return true;
+        }
+        // Characters typed into the open list of a combo are the list's.
+        if (!OnKeyPress || watched != m_control)
+            return false;
+        const QChar original = CharOf(keyEvent);
+        if (original.isNull())
+            return false;
+        QChar ch = original;
+        OnKeyPress(m_control, ch);
+        if (ch == original)
+            return false;
+        if (!ch.isNull()) {
+            // The replacement goes to the control as if typed.
+            QKeyEvent replaced(QEvent::KeyPress, KeyOf(ch), keyEvent->modifiers() & ~Qt::ControlModifier,
+                               QString(ch), keyEvent->isAutoRepeat(), keyEvent->count());
+            m_resending = true;
+            QCoreApplication::sendEvent(m_control, &replaced);
+            m_resending = false;
+        }
+        return true;
+    }
+
+private:
+    QWidget *m_control;
+    bool m_resending = false;
+};
+
+// focusNextPrevChild is the toolkit's Tab walk; it is protected, and a widget
+// that is not a window hands the call on to its parent, so calling it on any
+// control walks the focus chain of that control's window.
+struct TFocusWalk : QWidget {
+    static void Move(QWidget *scope, bool next)
+    {
+        if (scope)
+            (scope->*(&TFocusWalk::focusNextPrevChild))(next);
+    }
+};
+
+bool IsDigit(QChar key)
+{
+    return key >= QLatin1Char('0') && key <= QLatin1Char('9');
+}
+
+// The text typed so far and the caret in it, for the controls a filter
+// looks at; false for any other sender.
+bool TextOf(QWidget *sender, TKeyEvents::TTextSource source, QString &text, int &caret)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(sender)) {
+        text = edit->text();
+        caret = edit->cursorPosition();
+        return true;
+    }
+    if (source == TKeyEvents::EditOrComboText) {
+        if (auto *combo = qobject_cast<QComboBox *>(sender)) {
+            text = combo->currentText();
+            caret = combo->lineEdit() ? combo->lineEdit()->cursorPosition() : 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasSeparator(const QString &text)
+{
+    return text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(','));
+}
+
+} // namespace
+
+void TKeyEvents::SetOnKeyDown(QWidget *control, TKeyDownHandler handler)
+{
+    if (!control)
+        return;
+    if (TKeyEventsFilter *filter = TKeyEventsFilter::Of(control, bool(handler)))
+        filter->OnKeyDown = std::move(handler);
+}
+
+void TKeyEvents::SetOnKeyPress(QWidget *control, TKeyPressHandler handler)
+{
+    if (!control)
+        return;
+    if (TKeyEventsFilter *filter = TKeyEventsFilter::Of(control, bool(handler)))
+        filter->OnKeyPress = std::move(handler);
+}
+
+void TKeyEvents::FocusNext(QWidget *scope)
+{
+    TFocusWalk::Move(scope, true);
+}
+
+void TKeyEvents::FocusPrev(QWidget *scope)
+{
+    TFocusWalk::Move(scope, false);
+}
+
+bool TKeyEvents::IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Only a plain drop-down list follows the list rules; an editable combo
+// keeps its own keys.
+QComboBox *TKeyEvents::DropDownList(QWidget *sender)
+{
+    auto *combo = qobject_cast<QComboBox *>(sender);
+    return combo && !combo->isEditable() ? combo : nullptr;
+}
+
+bool TKeyEvents::ListOpen(const QComboBox *combo)
+{
+    return combo->view() && combo->view()->isVisible();
+}
+
+void TKeyEvents::ProcessKeyDown(QWidget *scope, int &key)
+{
+    if (IsEnter(key) || key == Qt::Key_Down) {
+        FocusNext(scope);
+        key = 0;
+    } else if (key == Qt::Key_Up) {
+        FocusPrev(scope);
+        key = 0;
+    }
+}
+
+void TKeyEvents::ProcessKeyDownButton(QWidget *scope, int &key)
+{
+    if (key == Qt::Key_Down) {
+        FocusNext(scope);
+        key = 0;
+    } else if (key == Qt::Key_Up) {
+        FocusPrev(scope);
+        key = 0;
+    }
+}
+
+void TKeyEvents::ProcessComboKeyDown(QWidget *scope, QWidget *sender, int &key)
+{
+    QComboBox *combo = DropDownList(sender);
+    if (!combo)
+        return;
+    if (!ListOpen(combo)) {
+        if (IsEnter(key) || key == Qt::Key_Space) {
+            combo->showPopup();
+            key = 0;
+        } else if (key == Qt::Key_Down) {
+            FocusNext(scope);
+            key = 0;
+        } else if (key == Qt::Key_Up) {
+            FocusPrev(scope);
+            key = 0;
+        }
+        return;
+    }
+    if (key == Qt::Key_Space) {
+        // Closing keeps the entry the user moved to, as Enter would.
+        const QModelIndex current = combo->view()->currentIndex();
+        if (current.isValid())
+            combo->setCurrentIndex(current.row());
+        combo->hidePopup();
+        key = 0;
+    }
+}
+
+void TKeyEvents::ProcessComboKeyPress(QWidget *sender, QChar &key)
+{
+    QComboBox *combo = DropDownList(sender);
+    if (combo && ListOpen(combo) && key == QLatin1Char('\r'))
+        key = QChar();
+}
+
+void TKeyEvents::OnlyDigits(QChar &key, bool clipboardKeys)
+{
+    if (key == QLatin1Char('\b') || IsDigit(key))
+        return;
+    if (clipboardKeys && (key.unicode() == 3 || key.unicode() == 22))
+        return;
+    key = QChar();
+}
+
+void TKeyEvents::Date(QChar &key)
+{
+    if (key.unicode() == 3 || key == QLatin1Char('\b') || key.unicode() == 22 || key == QLatin1Char('.')
+        || IsDigit(key))
+        return;
+    key = QChar();
+}
+
+void TKeyEvents::Numbers(QWidget *sender, QChar &key, TTextSource source)
+{
+    if (key.unicode() < 32 || IsDigit(key))
+        return;
+    if (key == QLatin1Char(','))
+        key = QLatin1Char('.');
+    if (key != QLatin1Char('.')) {
+        key = QChar();
+        return;
+    }
+    QString text;
+    int caret = 0;
+    if (TextOf(sender, source, text, caret) && HasSeparator(text))
+        key = QChar();
+}
+
+void TKeyEvents::NegNumbers(QWidget *sender, QChar &key, TTextSource source)
+{
+    if (key.unicode() < 32 || IsDigit(key))
+        return;
+    if (key == QLatin1Char(','))
+        key = QLatin1Char('.');
+    if (key != QLatin1Char('.') && key != QLatin1Char('-')) {
+        key = QChar();
+        return;
+    }
+    QString text;
+    int caret = 0;
+    if (!TextOf(sender, source, text, caret))
+        return;
+    if (key == QLatin1Char('.')) {
+        if (HasSeparator(text))
+            key = QChar();
+    } else if (text.contains(QLatin1Char('-')) || (!text.isEmpty() && caret != 0)) {
+        key = QChar();
+    }
+}
+
+void TKeyEvents::CharSet(const QSet<QChar> &allowed, QChar &key)
+{
+    if (!allowed.contains(key))
+        key = QChar();
+}
