@@ -3,19 +3,16 @@
 #include "ClassBaseFunctionUnit.h"
 #include "ClassErrorListUnit.h"
 #include "ExceptionsUnit.h"
+#include "VersionRecordUnit.h"
 
 #include <QString>
 #include <memory>
 #include <utility>
 
 // Root of every non-visual class: version record, message lists, formats.
-//
-// Constructors run from the root outwards here, so each constructor's
-// SetVersion call takes over the record of its ancestor and the record ends
-// up holding the most derived class's values. Whether the most derived class
-// wrote a record at all is only known once construction is complete; objects
-// made with NewObject/MakeObject are checked then (AfterConstruction).
-class TClassBaseOne {
+// Objects made with NewObject/MakeObject have their record checked once
+// construction is complete (AfterConstruction).
+class TClassBaseOne : public TVersionRecord {
 public:
     TClassBaseOne();
     virtual ~TClassBaseOne();
@@ -23,9 +20,6 @@ public:
     TClassBaseOne(const TClassBaseOne &) = delete;
     TClassBaseOne &operator=(const TClassBaseOne &) = delete;
 
-    QString Version;
-    QString VersionDates;
-    QString Author;
     bool AutoCorrect = false;
     QString DecimalSeparator;
     QString DateFormat;
@@ -43,12 +37,6 @@ public:
 
     // The actual class of the object, as the user sees it in messages.
     QString ClassName() const;
-    // The class that wrote the current version record.
-    const QString &RecordClass() const { return m_recordClass; }
-
-    void SetVersion(const QString &className, const QString &version, const QString &dates,
-                    const QString &author = QString(), bool overwrite = false);
-
     // Shows "\r\n" + text at once in the modal error box; the caller goes on.
     static void ShowError(const QString &text);
 
@@ -60,12 +48,8 @@ public:
     virtual void AfterConstruction();
 
 private:
-    QString m_recordClass;
     std::unique_ptr<TClassBaseFunction> m_functions;
 };
-
-// Demangled name of a polymorphic object's class.
-QString QvClassNameOf(const std::type_info &type);
 
 template <class T, class... Args>
 std::unique_ptr<T> MakeObject(Args &&...args)

@@ -74,18 +74,6 @@ TFormBase::~TFormBase()
         FormStorageBase.Save(this, m_section);
 }
 
-void TFormBase::SetVersion(const QString &className, const QString &version, const QString &dates,
-                           const QString &author, bool overwrite)
-{
-    // Constructors run from the base outwards, so each call replaces the
-    // record of the ancestor before it.
-    Q_UNUSED(overwrite);
-    m_recordClass = className;
-    Version = version;
-    VersionDates = dates;
-    Author = author;
-}
-
 QString TFormBase::ClassName() const
 {
     return QvClassNameOf(typeid(*this));
@@ -101,8 +89,9 @@ void TFormBase::AfterConstruction()
         const QString name = ClassName();
         setObjectName(name.startsWith(QLatin1Char('T')) ? name.mid(1) : name);
     }
-    if (ClassName() != m_recordClass)
-        ShowFormError(QStringLiteral("Форма ") + ClassName() + QStringLiteral(". Не указана версия и дата!"));
+    const QString missing = MissingRecordText(QStringLiteral("Форма"), ClassName());
+    if (!missing.isEmpty())
+        ShowFormError(missing);
 }
 
 void TFormBase::FormShow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VersionRecordUnit.h"
+
 #include "FormStorageUnit.h"
 
 #include <QDialog>
@@ -29,7 +31,7 @@ class TComponent;
 //   offered from the window's context menu and by Ctrl+Shift+I;
 // - placement kept between runs (FormStorageBase, off unless activated);
 // - minimising any window minimises the whole program.
-class TFormBase : public QDialog {
+class TFormBase : public QDialog, public TVersionRecord {
     Q_OBJECT
 
 public:
@@ -37,14 +39,7 @@ public:
     ~TFormBase() override;
 
     // --- version record (the same convention as the non-visual classes)
-    QString Version;
-    QString VersionDates;
-    QString Author;
-    // Each constructor records its class; the most derived one runs last.
-    void SetVersion(const QString &className, const QString &version, const QString &dates,
-                    const QString &author = QString(), bool overwrite = false);
     QString ClassName() const;
-    const QString &RecordClass() const { return m_recordClass; }
     // Shows the missing-version box when the most derived class recorded
     // nothing. MakeObject/NewObject call it; a window made otherwise gets
     // the check when first shown. Runs once.
@@ -136,7 +131,6 @@ private:
     void MinimizeApplication(Qt::WindowStates previous);
     void RestoreApplication();
 
-    QString m_recordClass;
     bool m_versionChecked = false;
     bool m_placed = false;
     QString m_section;

@@ -18,18 +18,6 @@ TFrameBase::TFrameBase(QWidget *parent) : QFrame(parent), m_functions(std::make_
 
 TFrameBase::~TFrameBase() = default;
 
-void TFrameBase::SetVersion(const QString &className, const QString &version, const QString &dates,
-                            const QString &author, bool overwrite)
-{
-    // Constructors run from the base outwards, so each call replaces the
-    // record of the ancestor before it.
-    Q_UNUSED(overwrite);
-    m_recordClass = className;
-    Version = version;
-    VersionDates = dates;
-    Author = author;
-}
-
 QString TFrameBase::ClassName() const
 {
     return QvClassNameOf(typeid(*this));
@@ -44,8 +32,9 @@ void TFrameBase::AfterConstruction()
         const QString name = ClassName();
         setObjectName(name.startsWith(QLatin1Char('T')) ? name.mid(1) : name);
     }
-    if (ClassName() != m_recordClass)
-        ShowFrameError(QStringLiteral("Класс ") + ClassName() + QStringLiteral(". Не указана версия и дата!"));
+    const QString missing = MissingRecordText(QStringLiteral("Класс"), ClassName());
+    if (!missing.isEmpty())
+        ShowFrameError(missing);
 }
 
 void TFrameBase::showEvent(QShowEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VersionRecordUnit.h"
+
 #include "ClassBaseFunctionUnit.h"
 #include "ColorUnit.h"
 #include "KeyEventsUnit.h"
@@ -28,7 +30,7 @@ class TComponent;
 //   the inputs, the rules of drop-down lists) and the character filters of
 //   the input kinds, to be attached to the frame's own controls;
 // - one way to be made read-only: the frame is disabled while read-only.
-class TFrameBase : public QFrame {
+class TFrameBase : public QFrame, public TVersionRecord {
     Q_OBJECT
 
 public:
@@ -36,14 +38,7 @@ public:
     ~TFrameBase() override;
 
     // --- version record (the convention of windows and non-visual classes)
-    QString Version;
-    QString VersionDates;
-    QString Author;
-    // Each constructor records its class; the most derived one runs last.
-    void SetVersion(const QString &className, const QString &version, const QString &dates,
-                    const QString &author = QString(), bool overwrite = false);
     QString ClassName() const;
-    const QString &RecordClass() const { return m_recordClass; }
     // Gives the frame the component name a form designer would (its class
     // without the T) when it has none, and shows the missing-version box when
     // the most derived class recorded nothing. MakeObject/NewObject call it;
@@ -138,7 +133,6 @@ private:
     bool m_readOnly = false;
     bool m_lookApplied = false;
     QPalette m_savedPalette;
-    QString m_recordClass;
     bool m_versionChecked = false;
     TComponent *m_data = nullptr;
     std::unique_ptr<TClassBaseFunction> m_functions;
