@@ -39,9 +39,8 @@ bool TField::IsNull() const
     return Value().isNull();
 }
 
-QString TField::AsString() const
+QString VariantText(const QVariant &v)
 {
-    const QVariant v = Value();
     if (v.isNull())
         return QString();
     switch (v.metaType().id()) {
@@ -61,6 +60,11 @@ QString TField::AsString() const
     default:
         return v.toString();
     }
+}
+
+QString TField::AsString() const
+{
+    return VariantText(Value());
 }
 
 qint64 TField::AsLargeInt() const

@@ -13,6 +13,10 @@
 
 class TDataSet;
 
+// A value as a dataset shows it as text: dates dd.mm.yyyy (with the time
+// when it is not midnight), numbers with a point, empty for NULL.
+QString VariantText(const QVariant &value);
+
 // One column of a dataset, read through the dataset's current row.
 class TField {
 public:

@@ -11,29 +11,6 @@
 
 namespace {
 
-QString TextOf(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
-    default:
-        return v.toString();
-    }
-}
-
 bool IsNumber(const QVariant &v)
 {
     switch (v.metaType().id()) {
@@ -239,7 +216,7 @@ QVariant TMemTable::Coerce(const TFieldDef &def, const QVariant &value)
         }
         if (IsNumber(value))
             return QVariant(value.toLongLong());
-        throw EConvertError(QStringLiteral("Field '%1' cannot take the value '%2'").arg(def.name, TextOf(value)));
+        throw EConvertError(QStringLiteral("Field '%1' cannot take the value '%2'").arg(def.name, VariantText(value)));
     }
     case TFieldType::Float:
         if (type == QMetaType::QString)
@@ -248,7 +225,7 @@ QVariant TMemTable::Coerce(const TFieldDef &def, const QVariant &value)
             return QVariant(DateTimeConv::FromVariant(value));
         if (IsNumber(value))
             return QVariant(value.toDouble());
-        throw EConvertError(QStringLiteral("Field '%1' cannot take the value '%2'").arg(def.name, TextOf(value)));
+        throw EConvertError(QStringLiteral("Field '%1' cannot take the value '%2'").arg(def.name, VariantText(value)));
     case TFieldType::Date:
     case TFieldType::Time:
     case TFieldType::DateTime:
@@ -264,7 +241,7 @@ QVariant TMemTable::Coerce(const TFieldDef &def, const QVariant &value)
         default:
             if (IsNumber(value) && type != QMetaType::Bool)
                 return QVariant(DateTimeConv::ToQDateTime(value.toDouble()));
-            throw EConvertError(QStringLiteral("Field '%1' cannot take the value '%2'").arg(def.name, TextOf(value)));
+            throw EConvertError(QStringLiteral("Field '%1' cannot take the value '%2'").arg(def.name, VariantText(value)));
         }
     case TFieldType::Boolean:
         if (type == QMetaType::QString) {
@@ -275,9 +252,9 @@ QVariant TMemTable::Coerce(const TFieldDef &def, const QVariant &value)
     case TFieldType::Blob:
         if (type == QMetaType::QByteArray)
             return value;
-        return QVariant(TextOf(value).toUtf8());
+        return QVariant(VariantText(value).toUtf8());
     case TFieldType::String: {
-        const QString text = TextOf(value);
+        const QString text = VariantText(value);
         // A text field holds as many characters as it was made for.
         return QVariant(def.size > 0 ? text.left(def.size) : text);
     }
@@ -285,7 +262,7 @@ QVariant TMemTable::Coerce(const TFieldDef &def, const QVariant &value)
     case TFieldType::Unknown:
         break;
     }
-    return QVariant(TextOf(value));
+    return QVariant(VariantText(value));
 }
 
 const TMemTable::TIndexDef *TMemTable::FindIndex(const QString &name) const
