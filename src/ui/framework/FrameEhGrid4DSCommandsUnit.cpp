@@ -1,7 +1,8 @@
 // The commands of TFrameEhGrid4DS: toolbar navigation, marking rows,
 // copying, column widths, refresh, find, the auto-filter, the work on the
-// marked rows and the export. Construction, statements and status are in
-// FrameEhGrid4DSUnit.cpp.
+// marked rows and the export. Construction, statements and rows are in
+// FrameEhGrid4DSUnit.cpp, the controls and the status in
+// FrameEhGrid4DSViewUnit.cpp.
 #include "FrameEhGrid4DSUnit.h"
 
 #include "ClassClientDSUnit.h"
