@@ -5,6 +5,7 @@
 #include "GridDataModelUnit.h"
 #include "GridHeaderViewUnit.h"
 #include "GridViewUnit.h"
+#include "MemTableUnit.h"
 #include "ScriptedUiUnit.h"
 #include "TestDatabaseUnit.h"
 
@@ -465,6 +466,63 @@ private Q_SLOTS:
         f.frame->FrameGrid->setCurrentIndex(f.frame->FrameDataSource->index(0, 0));
         f.frame->ActionColumnToClipboardExecute();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4\r\n1"));
+    }
+
+    void shortcutsOnTheGrid()
+    {
+        TScriptedUi ui;
+        TGridFixture f;
+        QVERIFY2(f.Init(300), qPrintable(f.error));
+        f.ConfigureOrdered();
+        f.frame->OpenList(true);
+        TGridFixture::Settle();
+        f.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        f.frame->FrameGrid->setFocus();
+        QTest::keyClick(f.frame->FrameGrid, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f.frame->SelectedCount(), 300);
+        QTest::keyClick(f.frame->FrameGrid, Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(f.frame->SelectedCount(), 0);
+        f.frame->FrameGrid->setCurrentIndex(f.frame->FrameDataSource->index(4, 1));
+        QTest::keyClick(f.frame->FrameGrid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Имя 5"));
+    }
+
+    void inMemoryTableIsNeverClosed()
+    {
+        // A grid over an in-memory table: closing it would throw its rows away.
+        TScriptedUi ui;
+        TMemTable table;
+        table.FieldDefs = {{QStringLiteral("ID"), TFieldType::Integer, 0},
+                           {QStringLiteral("NAME"), TFieldType::String, 20},
+                           {QStringLiteral("COLORFONT"), TFieldType::String, 20}};
+        table.CreateDataSet();
+        for (int i = 1; i <= 3; ++i) {
+            table.Append();
+            table.FieldByName(QStringLiteral("ID")).SetValue(i);
+            table.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("Строка %1").arg(i));
+            table.FieldByName(QStringLiteral("COLORFONT")).SetValue(i == 2 ? QStringLiteral("clRed") : QString());
+            table.Post();
+        }
+        auto frame = MakeObject<TFrameEhGrid4DS>();
+        frame->resize(400, 300);
+        frame->SetData(&table);
+        QVERIFY(!frame->SqlConnection);
+        frame->SetColumns();
+        QCOMPARE(frame->ColumnFields, (QStringList{"ID", "NAME", "COLORFONT"}));
+        frame->SetKeyFields({QStringLiteral("ID")});
+        frame->UseColors = true;
+        frame->GoToRow(2);
+        frame->OpenList(true);
+        frame->ComposeStatement(true);
+        QVERIFY(table.Active());
+        QCOMPARE(frame->ShownRecordCount(), 3);
+        QCOMPARE(frame->FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+        QCOMPARE(qvariant_cast<QBrush>(frame->FrameDataSource->index(1, 1).data(Qt::ForegroundRole)).color(),
+                 QColor(255, 0, 0));
+        QVERIFY(ui.Shown.isEmpty());
+        frame.reset();
+        QCOMPARE(table.RecordCount(), 3);
     }
 
     void execForSelected()
