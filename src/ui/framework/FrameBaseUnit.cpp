@@ -4,6 +4,8 @@
 #include "ColorMapUnit.h"
 #include "UiSeamUnit.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QShowEvent>
 #include <QStringList>
 
@@ -101,7 +103,8 @@ void TFrameBase::PaintControl(QWidget *control, const QColor &colour)
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, colour);
     // A pick-only list draws its face with the button colour.
-    palette.setColor(QPalette::Button, colour);
+    if (qobject_cast<QComboBox *>(control))
+        palette.setColor(QPalette::Button, colour);
     control->setPalette(palette);
 }
 
@@ -118,7 +121,9 @@ void TFrameBase::PaintReadOnlyLook(QWidget *control, bool readOnly, TColor colou
             m_savedPalette = palette;
             m_lookApplied = true;
         }
-        PaintControl(control, ColorToQColor(colour, palette));
+        // System colours as the system has them: the control's own palette
+        // already carries the frame's painting.
+        PaintControl(control, ColorToQColor(colour, QApplication::palette(control)));
         palette = control->palette();
         palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
         palette.setColor(QPalette::Disabled, QPalette::ButtonText, palette.color(QPalette::Active, QPalette::ButtonText));
