@@ -354,6 +354,28 @@ private Q_SLOTS:
         QVERIFY(c->Errors().GetText().startsWith(kLeadIn));
     }
 
+    void blocksWithAndWithoutResults()
+    {
+        auto c = Connection();
+        MakeTable(*c);
+        // A block that returns nothing is run, not read.
+        QVERIFY2(c->ExecuteDirect(QStringLiteral("execute block as declare variable i integer = 0; begin "
+                                                 "while (i < 3) do begin i = i + 1; "
+                                                 "insert into t (id) values (:i); end end")),
+                 qPrintable(c->Errors().GetText()));
+        QVERIFY(!c->DataSet()->Active());
+        QCOMPARE(c->GetValue(QStringLiteral("select count(*) from t")).toInt(), 3);
+        // A procedure without output parameters likewise.
+        QVERIFY(c->ExecuteDirect(QStringLiteral("create procedure touch as begin end")));
+        QVERIFY(c->Commit());
+        QVERIFY2(c->Execute(QStringLiteral("execute procedure touch")), qPrintable(c->Errors().GetText()));
+        QVERIFY(!c->DataSet()->Active());
+        // A block with output gives its row.
+        QVERIFY(c->ExecuteDirect(QStringLiteral("execute block returns (n integer) as begin n = 7; suspend; end")));
+        QVERIFY(c->DataSet()->Active());
+        QCOMPARE(c->GetFieldValue(0).toInt(), 7);
+    }
+
     void sysDate()
     {
         auto c = Connection();

@@ -211,7 +211,9 @@ void TIBQuery::ExecVerbatim(const QString &text)
     m_params.SetVerbatim(text);
     m_rowsAffected = -1;
     m_rowsAffectedKnown = m_query->isSelect();
-    if (m_query->isSelect())
+    // A procedure or block without output parameters counts as a select to
+    // the driver but has no row to read.
+    if (m_query->isSelect() && m_query->record().count() > 0)
         TakeResult();
 }
 
