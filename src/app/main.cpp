@@ -1,11 +1,12 @@
+#include "ClassBaseOneUnit.h"
 #include "FirebirdApiUnit.h"
-#include "ProgramFolderUnit.h"
+#include "ProgramEntryUnit.h"
 #include "WidgetsUiUnit.h"
+#include "main.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMainWindow>
 #include <QTranslator>
 
 #include <ibase.h>
@@ -23,13 +24,13 @@ int main(int argc, char *argv[])
     SetUi(&ui);
     FirebirdApi::PrepareEnvironment();
 
-    QMainWindow window;
-    window.setWindowTitle(ProgramCaption());
-    window.resize(1024, 700);
-    window.show();
-    const int code = app.exec();
+    int status = 0;
+    {
+        TClassProgramEntry entry([] { return std::unique_ptr<IMainWindow>(MakeObject<TFormMain>()); });
+        status = entry.Run();
+    }
 
     SetUi(nullptr);
     fb_shutdown(0, fb_shutrsn_app_stopped);
-    return code;
+    return status;
 }
