@@ -31,10 +31,13 @@ struct TWindowLog {
 
 class TRecordingMainWindow : public IMainWindow {
 public:
-    TRecordingMainWindow(TWindowLog &log, int status) : m_log(log), m_status(status)
+    // endAtOnce: the program is asked to end while it is still starting.
+    TRecordingMainWindow(TWindowLog &log, int status, int endAtOnce = -1) : m_log(log), m_status(status)
     {
         ++m_log.created;
         m_settings = MakeObject<TClassMainSettings>();
+        if (endAtOnce >= 0)
+            TClassProgramEntry::RequestEnd(endAtOnce);
     }
     TClassMainSettings &MainSettings() override { return *m_settings; }
     void AttachDatabase(TComponent *database) override { m_log.database = database; }
@@ -128,6 +131,20 @@ private Q_SLOTS:
         QCOMPARE(RunEntry(3), 3);
     }
 
+    void endRequestedWhileStartingSkipsTheWindow()
+    {
+        PlaceTemplate();
+        TClassProgramEntry entry([this] { return std::make_unique<TRecordingMainWindow>(m_window, 0, 143); });
+        QCOMPARE(entry.Run(), 143);
+        QCOMPARE(m_window.executed, 0);
+        // The start itself went through: the database was made and detached.
+        QVERIFY(QFile::exists(m_folder->File(kDb)));
+        QVERIFY(TDM::Instance() == nullptr);
+        // The request belongs to that run only.
+        QCOMPARE(RunEntry(0), 0);
+        QCOMPARE(m_window.executed, 1);
+    }
+
     void failedStartEndsWithoutTheWindow()
     {
         // No database and no template: step "Проверка доступа к БД..." fails.
@@ -196,6 +213,31 @@ private Q_SLOTS:
         QCOMPARE(m_window.executed, 1);
         QVERIFY(m_ui->Shown.isEmpty());
         QVERIFY(ReadSettings(settingsFile).contains(QStringLiteral("LAUNCHCOUNTER=2")));
+    }
+
+    // The engine catches SIGTERM; the program must still end, and in order:
+    // detached, its lock gone, the database usable by the next start.
+    void terminationSignalEndsTheProgram()
+    {
+        PlaceTemplate();
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVANEL_HOME"), m_folder->Path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(QV_PROGRAM_PATH), QStringList());
+        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+        const QString settingsFile = m_folder->File(QStringLiteral("QuorvanelSet.ini"));
+        QTRY_VERIFY_WITH_TIMEOUT(ReadSettings(settingsFile).contains(QStringLiteral("V1_2_0_1=1")), 30000);
+
+        program.terminate();
+        QVERIFY(program.waitForFinished(15000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 143);
+        QVERIFY(!QFile::exists(m_folder->File(TClassSingleInstance::LockName())));
+        QCOMPARE(RunEntry(), 0);
+        QCOMPARE(m_window.executed, 1);
     }
 };
 

@@ -9,7 +9,23 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
 #include <ibase.h>
+
+namespace {
+
+// The embedded engine catches SIGTERM and SIGINT, closes its databases and
+// would then leave the program running without them. Once the engine is
+// done, the program ends the way closing its main window ends it (windows
+// gone, the folder's lock released), with the status of a terminated process.
+int EndOnSignal(const int reason, const int, void *)
+{
+    if (reason == fb_shutrsn_signal)
+        TClassProgramEntry::RequestEnd(128 + SIGTERM);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -23,6 +39,8 @@ int main(int argc, char *argv[])
     TWidgetsUi ui;
     SetUi(&ui);
     FirebirdApi::PrepareEnvironment();
+    ISC_STATUS_ARRAY callbackStatus = {};
+    fb_shutdown_callback(callbackStatus, EndOnSignal, fb_shut_finish, nullptr);
 
     int status = 0;
     {

@@ -6,13 +6,44 @@
 #include "UiSeamUnit.h"
 #include "dmod.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <atomic>
+
+namespace {
+
+// The status asked for by RequestEnd; -1 while nobody asked.
+std::atomic<int> g_endStatus{-1};
+// Counts the runs, so that a request never reaches a later run.
+std::atomic<int> g_run{0};
+
+} // namespace
+
 TClassProgramEntry::TClassProgramEntry(TMainWindowFactory createMainWindow)
     : m_createMainWindow(std::move(createMainWindow))
 {
 }
 
+void TClassProgramEntry::RequestEnd(int status)
+{
+    g_endStatus = status;
+    // Ends the message loop running now, a modal one included, on the
+    // thread that runs it.
+    const int run = g_run;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [status, run] {
+                if (run == g_run)
+                    QCoreApplication::exit(status);
+            },
+            Qt::QueuedConnection);
+}
+
 int TClassProgramEntry::Run()
 {
+    ++g_run;
+    g_endStatus = -1;
     TClassSingleInstance instance(ProgramFolder());
     if (!instance.Acquire()) {
         // Before anything else is created: the running copy owns the
@@ -32,7 +63,7 @@ int TClassProgramEntry::Run()
     }
 
     window->AttachDatabase(dataModule->DatabaseComponent());
-    const int status = window->Execute();
+    const int status = g_endStatus >= 0 ? g_endStatus.load() : window->Execute();
     // The connection goes before the window that owns the settings.
     dataModule.reset();
     window.reset();

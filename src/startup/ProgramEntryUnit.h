@@ -41,6 +41,12 @@ public:
     // Runs the program in the program folder and returns its exit status.
     int Run();
 
+    // Asks the running program to end with status, the way closing its main
+    // window does: the data module detaches and the windows go. A start that
+    // is still running its checks ends once they are done, without showing
+    // the main window. Safe to call from any thread.
+    static void RequestEnd(int status);
+
 private:
     TMainWindowFactory m_createMainWindow;
 };
