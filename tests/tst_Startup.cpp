@@ -9,6 +9,7 @@
 #include "ClockUnit.h"
 #include "CodecUnit.h"
 #include "DatabaseDefaultsUnit.h"
+#include "FirebirdApiUnit.h"
 #include "IBDatabaseUnit.h"
 #include "ScriptedUiUnit.h"
 #include "TestDatabaseUnit.h"
@@ -475,6 +476,23 @@ private Q_SLOTS:
         QVERIFY(m_dm->StartErrors().endsWith(QStringLiteral(
             "\"Загрузка справочников\"\r\nНет признаков фондодержателей в справочнике ЛПУ.\r\nЗагрузите справочник ЛПУ "
             "повторно.\r\n")));
+    }
+
+    void failingStatementFailsTheStartInTheLog()
+    {
+        // A database of some other program: no dbset to read a version from.
+        QString error;
+        QVERIFY2(FirebirdApi::CreateDatabase(File(kDb), DatabaseDefaults::UserName(), DatabaseDefaults::Password(), &error),
+                 qPrintable(error));
+        const TInfoRecord &log = Start();
+        QVERIFY(m_settings->StopRequested);
+        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Проверка №1 на соответствие версий БД..."));
+        const QString message = LastLine(log);
+        QVERIFY2(message.startsWith(QStringLiteral("Ошибка при выполнении запроса.")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("DBSET")), qPrintable(message));
+        QCOMPARE(log.lines.last().colour, Colors::clRed);
+        // In the log only: no box beside it.
+        QVERIFY(m_ui->Shown.isEmpty());
     }
 
     void clientLibrary_data()
