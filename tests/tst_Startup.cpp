@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");
-        QTest::addColumn<QString>("error");   // empty: the start succeeds
+        QTest::addColumn<QString>("error"); // empty: the start succeeds
 
         const QString bothNames = QStringLiteral(
             "Ошибка!!!\r\nВ папке с программой обнаружены два\r\nфайла базы данных: \r\nquorvanel.gdb и "
@@ -165,8 +165,8 @@ private Q_SLOTS:
             "\r\nпапку с программой\r\nОбратитесь к разработчику.\r\nПрограмма будет закрыта.");
 
         QTest::newRow("template only: it becomes the database") << QStringList{kTemplate} << QStringList{kDb} << "";
-        QTest::newRow("template and database: the template goes") << QStringList{kTemplate, kDb} << QStringList{kDb}
-                                                                   << "";
+        QTest::newRow("template and database: the template goes")
+            << QStringList{kTemplate, kDb} << QStringList{kDb} << "";
         QTest::newRow("temporary name only: renamed back") << QStringList{kTmp} << QStringList{kDb} << "";
         QTest::newRow("template and temporary name: the update's database wins")
             << QStringList{kTemplate, kTmp} << QStringList{kDb} << "";
@@ -198,7 +198,8 @@ private Q_SLOTS:
             QVERIFY(m_dm->MainConnection()->GetConnected());
             QCOMPARE(m_dm->MainConnection()->GetDatabaseName(), File(kDb));
             const QString origin = before.contains(kDb) ? kDb : before.contains(kTmp) ? kTmp : kTemplate;
-            QCOMPARE(m_dm->MainConnection()->GetValue(QStringLiteral("select val_str from dbset where name='ORIGIN'"))
+            QCOMPARE(m_dm->MainConnection()
+                         ->GetValue(QStringLiteral("select val_str from dbset where name='ORIGIN'"))
                          .toString(),
                      origin);
             QVERIFY(log.Texts().mid(0, kAllSteps.size()) == kAllSteps);
@@ -269,9 +270,10 @@ private Q_SLOTS:
     {
         Place(kDb);
         Prepare(kDb, {QStringLiteral("update dbset set val_str='1.8.0.3' where name='VERSION'")});
-        WriteScript({Sql(QStringLiteral("1.9.0.6"), QStringLiteral("create table t_new (id integer)")),
-                     Sql(QStringLiteral("1.9.0.6"), QStringLiteral("update dbset set val_str='1.9.0.6' where name='VERSION'")),
-                     Commit(QStringLiteral("1.9.0.6"))});
+        WriteScript(
+            {Sql(QStringLiteral("1.9.0.6"), QStringLiteral("create table t_new (id integer)")),
+             Sql(QStringLiteral("1.9.0.6"), QStringLiteral("update dbset set val_str='1.9.0.6' where name='VERSION'")),
+             Commit(QStringLiteral("1.9.0.6"))});
 
         const TInfoRecord &log = Start();
         QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
@@ -286,7 +288,8 @@ private Q_SLOTS:
         QCOMPARE(m_dm->MainConnection()->GetDatabaseName(), File(kDb));
         QCOMPARE(m_dm->MainConnection()->GetValue(QStringLiteral("select count(*) from t_new")).toInt(), 0);
         Stop();
-        QCOMPARE(Read(kDb, QStringLiteral("select val_str from dbset where name='VERSION'")), QStringLiteral("1.9.0.6"));
+        QCOMPARE(Read(kDb, QStringLiteral("select val_str from dbset where name='VERSION'")),
+                 QStringLiteral("1.9.0.6"));
     }
 
     void failedUpdateIsRetriedAtTheNextStart()
@@ -306,7 +309,8 @@ private Q_SLOTS:
         const TInfoRecord &failed = Start();
         QVERIFY(m_settings->StopRequested);
         const QString error = LastLine(failed);
-        QVERIFY2(error.startsWith(QStringLiteral("Структура базы данных НЕ была модифицирована.\r\nНекорректных операций: 1\r\n")),
+        QVERIFY2(error.startsWith(
+                     QStringLiteral("Структура базы данных НЕ была модифицирована.\r\nНекорректных операций: 1\r\n")),
                  qPrintable(error));
         QVERIFY2(error.endsWith(QStringLiteral("\r\nSQL=") + bad), qPrintable(error));
         QCOMPARE(failed.lines[failed.lines.size() - 2].text, QStringLiteral("Обновление структуры БД..."));
@@ -316,10 +320,12 @@ private Q_SLOTS:
         QVERIFY(!Exists(kDb));
         QVERIFY(Exists(kTmp));
         QVERIFY(Exists(kScript));
-        QCOMPARE(Read(kTmp, QStringLiteral("select val_str from dbset where name='VERSION'")), QStringLiteral("1.9.0.0"));
+        QCOMPARE(Read(kTmp, QStringLiteral("select val_str from dbset where name='VERSION'")),
+                 QStringLiteral("1.9.0.0"));
 
         // The next program update brings a repaired script.
-        WriteScript(firstPart + QStringList{Sql(QStringLiteral("1.9.0.6"), QStringLiteral("create table t_last (id integer)"))} +
+        WriteScript(firstPart +
+                    QStringList{Sql(QStringLiteral("1.9.0.6"), QStringLiteral("create table t_last (id integer)"))} +
                     lastPart);
         const TInfoRecord &retried = Start();
         QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
@@ -331,9 +337,11 @@ private Q_SLOTS:
         QVERIFY(!Exists(kTmp));
         QVERIFY(!Exists(kScript));
         // The part committed by the first run did not run twice.
-        QCOMPARE(Read(kDb, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ('T_FIRST', 'T_LAST')")),
+        QCOMPARE(Read(kDb, QStringLiteral(
+                               "select count(*) from rdb$relations where rdb$relation_name in ('T_FIRST', 'T_LAST')")),
                  QStringLiteral("2"));
-        QCOMPARE(Read(kDb, QStringLiteral("select val_str from dbset where name='VERSION'")), QStringLiteral("1.9.0.6"));
+        QCOMPARE(Read(kDb, QStringLiteral("select val_str from dbset where name='VERSION'")),
+                 QStringLiteral("1.9.0.6"));
     }
 
     void runRecords()
@@ -404,7 +412,8 @@ private Q_SLOTS:
                            "- Справочник городов [загружается из CITY.DBF];\r\n- Справочник улиц [загружается из "
                            "STREET.DBF];\r\n\r\nЗагрузите данные файлы с сайта ОКРЕЛ:\r\n") +
             TDM::FundReferenceSite() +
-            QStringLiteral("\r\nДалее загрузите их через программу:\r\nпункт меню \"Сервис\" -> \"Загрузка справочников\"");
+            QStringLiteral(
+                "\r\nДалее загрузите их через программу:\r\nпункт меню \"Сервис\" -> \"Загрузка справочников\"");
         QCOMPARE(m_dm->StartErrors(), expected);
         // The step keeps its line without OK; the list follows in maroon.
         QCOMPARE(log.lines[7].text, QStringLiteral("Проверка наличия справочников..."));
@@ -450,10 +459,12 @@ private Q_SLOTS:
         QTest::newRow("no fund holder") << QStringList{QStringLiteral("update lpu set master=0")}
                                         << QStringLiteral("Нет признаков фондодержателей в справочнике ЛПУ.\r\n"
                                                           "Загрузите справочник ЛПУ повторно.\r\n");
-        QTest::newRow("house as a street") << QStringList{QStringLiteral("update street set sokr='дом'")}
-                                           << QStringLiteral("Обнаружены некорректные имена улиц в справочнике улиц!\r\n") + reload;
-        QTest::newRow("street without number") << QStringList{QStringLiteral("update street set street_npp=null")}
-                                               << QStringLiteral("Обнаружены пустые поля STREET_NPP в справочнике улиц!\r\n") + reload;
+        QTest::newRow("house as a street")
+            << QStringList{QStringLiteral("update street set sokr='дом'")}
+            << QStringLiteral("Обнаружены некорректные имена улиц в справочнике улиц!\r\n") + reload;
+        QTest::newRow("street without number")
+            << QStringList{QStringLiteral("update street set street_npp=null")}
+            << QStringLiteral("Обнаружены пустые поля STREET_NPP в справочнике улиц!\r\n") + reload;
     }
     void dataWarnings()
     {
@@ -482,8 +493,9 @@ private Q_SLOTS:
     {
         // A database of some other program: no dbset to read a version from.
         QString error;
-        QVERIFY2(FirebirdApi::CreateDatabase(File(kDb), DatabaseDefaults::UserName(), DatabaseDefaults::Password(), &error),
-                 qPrintable(error));
+        QVERIFY2(
+            FirebirdApi::CreateDatabase(File(kDb), DatabaseDefaults::UserName(), DatabaseDefaults::Password(), &error),
+            qPrintable(error));
         const TInfoRecord &log = Start();
         QVERIFY(m_settings->StopRequested);
         QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Проверка №1 на соответствие версий БД..."));
@@ -536,7 +548,8 @@ private Q_SLOTS:
         QVERIFY(TDM::Instance() == nullptr);
         // Detached: the file can be renamed and attached elsewhere.
         QVERIFY(QFile::rename(File(kDb), File(QStringLiteral("moved.gdb"))));
-        QCOMPARE(Read(QStringLiteral("moved.gdb"), QStringLiteral("select count(*) from ff_f008")), QStringLiteral("3"));
+        QCOMPARE(Read(QStringLiteral("moved.gdb"), QStringLiteral("select count(*) from ff_f008")),
+                 QStringLiteral("3"));
     }
 };
 

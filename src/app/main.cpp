@@ -1,8 +1,8 @@
+#include "main.h"
 #include "ClassBaseOneUnit.h"
 #include "FirebirdApiUnit.h"
 #include "ProgramEntryUnit.h"
 #include "WidgetsUiUnit.h"
-#include "main.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -60,8 +60,7 @@ bool Exists(const QString &path)
 } // namespace
 
 TDM::TDM(TClassMainSettings &settings)
-    : m_settings(settings), m_database(std::make_unique<TIBDatabase>()),
-      m_dbfTable(std::make_unique<TApolloDataSet>())
+    : m_settings(settings), m_database(std::make_unique<TIBDatabase>()), m_dbfTable(std::make_unique<TApolloDataSet>())
 {
     g_instance = this;
 
@@ -119,8 +118,8 @@ QString TDM::ClientLibraryError(int major, const QString &version)
 
 void TDM::RunUpdateScript(QString &errorText)
 {
-    auto script = MakeObject<TClassUpdateScript>(m_main.get(), m_settings.ProgramFolder,
-                                                 m_settings.DBParam->UpdateScriptName);
+    auto script =
+        MakeObject<TClassUpdateScript>(m_main.get(), m_settings.ProgramFolder, m_settings.DBParam->UpdateScriptName);
     script->RunUpdateScript(errorText);
 }
 
@@ -303,9 +302,10 @@ void TDM::CheckVersionBeforeUpdate()
     // Only a newer first or second number means an outdated program; a
     // newer build of the same release is fine.
     if (TClassCFString::CompareVersions(databaseVersion, m_settings.ProgramVersion, 2) > 0)
-        Fail(QStringLiteral("Зарегистрирована попытка запуска просроченной версии программы.\r\nВерсия программы  :  ") +
-             m_settings.ProgramVersion + QStringLiteral("\r\n") + QStringLiteral("Версия базы данных:  ") +
-             databaseVersion + QStringLiteral("\r\n") + QStringLiteral("Обратитесь к разработчику!"));
+        Fail(
+            QStringLiteral("Зарегистрирована попытка запуска просроченной версии программы.\r\nВерсия программы  :  ") +
+            m_settings.ProgramVersion + QStringLiteral("\r\n") + QStringLiteral("Версия базы данных:  ") +
+            databaseVersion + QStringLiteral("\r\n") + QStringLiteral("Обратитесь к разработчику!"));
     StepDone();
 }
 
@@ -398,7 +398,8 @@ void TDM::CheckReferences()
         QString line;
     };
     const TReference references[] = {
-        {"select count(*) from ma_sectype", QStringLiteral("- Справочник типов участков [загружается из SECTYPE.DBF];")},
+        {"select count(*) from ma_sectype",
+         QStringLiteral("- Справочник типов участков [загружается из SECTYPE.DBF];")},
         {"select count(*) from lpu", QStringLiteral("- Справочник ЛПУ [загружается из LPU.DBF];")},
         {"select count(*) from city", QStringLiteral("- Справочник городов [загружается из CITY.DBF];")},
         {"select count(*) from street", QStringLiteral("- Справочник улиц [загружается из STREET.DBF];")},
