@@ -9,20 +9,74 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <ibase.h>
+#include <unistd.h>
 
 namespace {
 
-// The embedded engine catches SIGTERM and SIGINT, closes its databases and
-// would then leave the program running without them. Once the engine is
-// done, the program ends the way closing its main window ends it (windows
-// gone, the folder's lock released), with the status of a terminated process.
+// SIGTERM and SIGINT. The embedded engine catches both at its first attach,
+// closes its databases and would then leave the program running without
+// them; and now and then it stops halfway, its databases neither closed nor
+// usable (a detach then never returns). So:
+// - once the engine has closed down after a signal, the program ends the way
+//   closing its main window ends it (windows gone, the folder's lock
+//   released), with the status of a terminated process;
+// - the program's own handler, which the engine calls along with its own,
+//   ends the process at once when the engine has not closed down after a
+//   grace period: without touching the engine again, as the signal would
+//   have ended it. The settings are written at every change, the engine
+//   keeps the database file sound, and the next start takes the lock over.
+constexpr int kEngineGraceMs = 3000;
+int g_signalPipe[2] = {-1, -1};
+std::atomic<bool> g_engineClosed{false};
+
 int EndOnSignal(const int reason, const int, void *)
 {
-    if (reason == fb_shutrsn_signal)
+    if (reason == fb_shutrsn_signal) {
+        g_engineClosed = true;
         TClassProgramEntry::RequestEnd(128 + SIGTERM);
+    }
     return 0;
+}
+
+extern "C" void OnEndSignal(int signal)
+{
+    // Only what a signal handler may do: the message loop takes it from here.
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &number, 1);
+}
+
+void WatchEndSignals(QObject *owner)
+{
+    ISC_STATUS_ARRAY status = {};
+    fb_shutdown_callback(status, EndOnSignal, fb_shut_finish, nullptr);
+
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [owner] {
+        unsigned char number = 0;
+        if (::read(g_signalPipe[0], &number, 1) != 1)
+            return;
+        QTimer::singleShot(kEngineGraceMs, owner, [number] {
+            if (!g_engineClosed)
+                std::_Exit(128 + number);
+        });
+    });
+    // Installed before the engine's: the engine keeps calling it.
+    struct sigaction action = {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace
@@ -39,8 +93,7 @@ int main(int argc, char *argv[])
     TWidgetsUi ui;
     SetUi(&ui);
     FirebirdApi::PrepareEnvironment();
-    ISC_STATUS_ARRAY callbackStatus = {};
-    fb_shutdown_callback(callbackStatus, EndOnSignal, fb_shut_finish, nullptr);
+    WatchEndSignals(&app);
 
     int status = 0;
     {
