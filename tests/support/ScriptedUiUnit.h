@@ -54,6 +54,7 @@ public:
     QQueue<QString> Files;
     QQueue<QString> Inputs;
     std::vector<std::shared_ptr<TInfoRecord>> InfoViews;
+    int Beeps = 0;
 
     QStringList ShownTexts(const QString &kind = QString()) const;
 
@@ -64,7 +65,7 @@ public:
                        TMsgDlgButtons buttons, TMsgDlgType kind) override;
     QString AskFile(const TFileDialogRequest &request) override;
     bool InputQuery(const QString &title, const QString &prompt, QString &value) override;
-    void Beep() override {}
+    void Beep() override { ++Beeps; }
     void ProcessEvents() override {}
     std::unique_ptr<IInfoView> CreateInfoView() override;
 

@@ -1,0 +1,491 @@
+#include "dmod.h"
+
+#include "ApolloDataSetUnit.h"
+#include "ClassCFStringUnit.h"
+#include "ClassConnectionBaseUnit.h"
+#include "ClassMainSettingsUnit.h"
+#include "ClassUpdateScriptUnit.h"
+#include "ClockUnit.h"
+#include "FirebirdApiUnit.h"
+#include "IBDatabaseUnit.h"
+#include "UiSeamUnit.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+TDM *g_instance = nullptr;
+
+const QString kLogCaption = QStringLiteral("Информация");
+
+// Where the fund publishes the reference files. Kept in one place: the fund
+// moves its pages now and then, and only this line has to follow.
+const QString kFundReferenceSite =
+    QStringLiteral("http://www.okrel-foms.ru, раздел \"Нормативно-справочная информация\"");
+
+const QString kTwoDatabases =
+    QStringLiteral("Ошибка!!!\r\nВ папке с программой обнаружены два\r\nфайла базы данных: \r\n");
+const QString kNoConnection = QStringLiteral(
+    "Не удалось подключиться к базе данных!!!\r\nВозможно приложение уже запущено\r\nили файл с базой занят другим "
+    "процессом");
+const QString kActiveConnections = QStringLiteral(
+    "Обнаружены активные соединения с базой данных.\r\nДля внесения изменений в программу и базу данных \r\nтребуется "
+    "установить монопольное использование.\r\nЗакройте приложения, использующие базу данных");
+const QString kNoConnectionForUpdate = QStringLiteral(
+    "Не удалось подключиться к переименованной\r\nбазе для обновления структуры.\r\nОбратитесь к разработчику.");
+const QString kNoConnectionForWork =
+    QStringLiteral("Не удалось подключиться к переименованной\r\nбазе для работы.\r\nОбратитесь к разработчику.");
+
+const QString kVersionSql = QStringLiteral("select val_str from dbset where upper(name)='VERSION'");
+const QString kDbGuidSql = QStringLiteral("select val_str from dbset where upper(name)='DBGUID'");
+
+const QString kNotice = QStringLiteral(
+    "С версии 1.2.0.1 появилась возможность вводить заявления о прикреплении по справкам (до 01.12.2012 "
+    "передавались в файлах NATIVE). Просмотрите пункт меню \"Помощь\"-\"Справка по заявлениям\".\r\nВнимание! "
+    "Автоматическая обработка присланных файлов начнется после 20.12.2012.\r\n");
+
+QString MessageOf(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const EClassException *>(&e))
+        return own->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+bool Exists(const QString &path)
+{
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+TDM::TDM(TClassMainSettings &settings)
+    : m_settings(settings), m_database(std::make_unique<TIBDatabase>()), m_dbfTable(std::make_unique<TApolloDataSet>())
+{
+    g_instance = this;
+
+    m_database->Name = QStringLiteral("IBDatabase");
+    m_database->Params = {QStringLiteral("user_name=") + m_settings.DBParam->UserName(),
+                          QStringLiteral("password=") + m_settings.DBParam->Password(),
+                          QStringLiteral("lc_ctype=WIN1251"), QStringLiteral("force_write=1")};
+    m_database->SQLDialect = 3;
+    m_dbfTable->Name = QStringLiteral("ApolloTable");
+
+    // The main window refused the start already; whoever created us ends
+    // the program.
+    if (m_settings.StopRequested)
+        return;
+    RunStartup();
+}
+
+TDM::~TDM()
+{
+    if (m_main) {
+        try {
+            m_main->SetConnected(false);
+        } catch (const std::exception &) {
+            // The program is ending; the engine drops the attachment anyway.
+        }
+        m_main.reset();
+    }
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TDM *TDM::Instance()
+{
+    return g_instance;
+}
+
+TComponent *TDM::DatabaseComponent() const
+{
+    return m_database.get();
+}
+
+QString TDM::FundReferenceSite()
+{
+    return kFundReferenceSite;
+}
+
+QString TDM::ClientLibraryError(int major, const QString &version)
+{
+    if (major >= 3)
+        return QString();
+    return QStringLiteral("Версия библиотеки fbclient - ") + version + QStringLiteral("\r\n") +
+           QStringLiteral("Для корректной работы программы необходима") + QStringLiteral("\r\n") +
+           QStringLiteral("версия 3.0 или новее. Обратитесь к разработчику.");
+}
+
+void TDM::RunUpdateScript(QString &errorText)
+{
+    auto script =
+        MakeObject<TClassUpdateScript>(m_main.get(), m_settings.ProgramFolder, m_settings.DBParam->UpdateScriptName);
+    script->RunUpdateScript(errorText);
+}
+
+// --- the sequence ------------------------------------------------------------
+
+void TDM::RunStartup()
+{
+    m_errors.clear();
+    m_notices.clear();
+    m_failed = false;
+
+    m_log = Ui().CreateInfoView();
+    m_log->SetCaption(kLogCaption);
+    m_log->ShowProgress(7, 1);
+    try {
+        RunSteps();
+    } catch (const EAbort &) {
+        m_failed = true;
+    } catch (const std::exception &e) {
+        // Anything unforeseen fails the start like a failed step, in its own words.
+        AppendError(MessageOf(e));
+        m_failed = true;
+    }
+    Finish();
+}
+
+void TDM::RunSteps()
+{
+    CheckClientLibrary();
+    CheckRegistration();
+    FindDatabase();
+    FindDuplicates();
+    Connect();
+    CheckVersionBeforeUpdate();
+    UpdateStructure();
+    RenameBack();
+    CheckVersionAfterUpdate();
+    WriteRunRecords();
+    CheckReferences();
+    FurtherChecks();
+}
+
+void TDM::Finish()
+{
+    const QStringList closable = {QStringLiteral("PanelGauge"), QStringLiteral("PanelOK")};
+    if (m_failed) {
+        m_log->AddLine(m_errors, 10, 0, Colors::clRed);
+        m_log->ToggleControlsVisible(closable);
+        m_log->ShowInfo(true, true);
+        m_settings.StopRequested = true;
+    } else {
+        if (!m_errors.isEmpty())
+            m_log->AddLine(m_errors, 10, 0, Colors::clMaroon);
+        if (!m_notices.isEmpty()) {
+            m_log->AddLine(QString());
+            m_log->AddLine(m_notices, 10, 0, Colors::clGreen);
+        }
+        if (!m_errors.isEmpty() || !m_notices.isEmpty()) {
+            m_log->ToggleControlsVisible(closable);
+            m_log->ShowInfo(true, true);
+        }
+    }
+    m_log.reset();
+}
+
+void TDM::BeginStep(const QString &title)
+{
+    m_step = title;
+    m_log->AddLine(title, 8, 0, Colors::clWindowText);
+}
+
+void TDM::StepDone(bool advance)
+{
+    m_log->ReplaceLine(m_step + QStringLiteral("OK"), -1, 0, Colors::clWindowText, 8);
+    if (advance)
+        m_log->IncProgress(1);
+}
+
+void TDM::Fail(const QString &text)
+{
+    AppendError(text);
+    throw EAbort();
+}
+
+void TDM::AppendError(const QString &text)
+{
+    if (!m_errors.isEmpty() && !m_errors.endsWith(QStringLiteral("\r\n")))
+        m_errors += QStringLiteral("\r\n");
+    m_errors += text;
+}
+
+QString TDM::FilePath(const QString &name) const
+{
+    return m_settings.ProgramFolder + name;
+}
+
+// --- the steps ---------------------------------------------------------------
+
+void TDM::CheckClientLibrary()
+{
+    // The log keeps the name the users know this step by.
+    BeginStep(QStringLiteral("Проверка gds32.dll..."));
+    const QString error = ClientLibraryError(FirebirdApi::ClientMajorVersion(), FirebirdApi::ClientVersion());
+    if (!error.isEmpty())
+        Fail(error);
+    StepDone();
+}
+
+void TDM::CheckRegistration()
+{
+    BeginStep(QStringLiteral("Проверка регистрации классов..."));
+    QString unregistered;
+    QString missing;
+    m_settings.PrivFunc->CheckRegistration(unregistered, missing, false);
+    if (!unregistered.isEmpty() || !missing.isEmpty()) {
+        QString text = QStringLiteral(
+            "ОШИБКИ РЕГИСТРАЦИИ БИБЛИОТЕК:\r\nНе удалось зарегестрировать необходимые библиотеки!!!\r\n");
+        if (!unregistered.isEmpty())
+            text += QStringLiteral("Не удалось прописать в реестре:\r\n") + unregistered +
+                    QStringLiteral("Возможно у пользователя недостаточно прав\r\nдля внесения изменений в реестр "
+                                   "Windows.\r\n\r\n");
+        if (!missing.isEmpty())
+            text += QStringLiteral("Отсутствуют следующие необходимые файлы:\r\n") + missing +
+                    QStringLiteral("Возможно не получено обновление программы.\r\n");
+        Fail(text);
+    }
+    StepDone();
+}
+
+void TDM::FindDatabase()
+{
+    BeginStep(QStringLiteral("Поиск базы..."));
+    const TClassDBParam &p = *m_settings.DBParam;
+    const QString templatePath = FilePath(p.TemplateFileName);
+    if (Exists(templatePath) && !Exists(FilePath(p.UpdateFileName)) && !Exists(FilePath(p.DatabaseFileName)))
+        QFile::rename(templatePath, FilePath(p.DatabaseFileName));
+    // A template beside a database is left over from an update: it must
+    // never replace the user's data, so it goes.
+    QFile::remove(templatePath);
+    StepDone();
+}
+
+void TDM::FindDuplicates()
+{
+    BeginStep(QStringLiteral("Поиск дублей..."));
+    const TClassDBParam &p = *m_settings.DBParam;
+    if (Exists(FilePath(p.UpdateFileName))) {
+        if (Exists(FilePath(p.DatabaseFileName)))
+            Fail(kTwoDatabases + p.DatabaseFileName + QStringLiteral(" и ") + p.UpdateFileName +
+                 QStringLiteral("\r\n") + QStringLiteral("Возможно имело место принудительное") +
+                 QStringLiteral("\r\n") + QStringLiteral("копирование одного из файлов БД в ") +
+                 QStringLiteral("\r\n") + QStringLiteral("папку с программой") + QStringLiteral("\r\n") +
+                 QStringLiteral("Обратитесь к разработчику.") + QStringLiteral("\r\n") +
+                 QStringLiteral("Программа будет закрыта."));
+        // An update that did not finish: the database goes back to its name
+        // and the update runs again, since its script is still there.
+        QFile::rename(FilePath(p.UpdateFileName), FilePath(p.DatabaseFileName));
+    }
+    StepDone();
+}
+
+void TDM::Connect()
+{
+    BeginStep(QStringLiteral("Проверка доступа к БД..."));
+    const QString path = m_settings.DBParam->DatabasePath;
+    if (!Exists(path))
+        Fail(QStringLiteral("Отсутствует файл базы данных:\r\n") + path + QStringLiteral("\r\n") +
+             QStringLiteral("Обратитесь к разработчику."));
+    m_main = TClassConnectionBase::CreateFor(m_database.get());
+    m_main->SetDatabaseName(path);
+    if (!m_main->Connect())
+        Fail(kNoConnection);
+    StepDone();
+}
+
+void TDM::CheckVersionBeforeUpdate()
+{
+    BeginStep(QStringLiteral("Проверка №1 на соответствие версий БД..."));
+    const QString databaseVersion = DatabaseVersion();
+    // Only a newer first or second number means an outdated program; a
+    // newer build of the same release is fine.
+    if (TClassCFString::CompareVersions(databaseVersion, m_settings.ProgramVersion, 2) > 0)
+        Fail(
+            QStringLiteral("Зарегистрирована попытка запуска просроченной версии программы.\r\nВерсия программы  :  ") +
+            m_settings.ProgramVersion + QStringLiteral("\r\n") + QStringLiteral("Версия базы данных:  ") +
+            databaseVersion + QStringLiteral("\r\n") + QStringLiteral("Обратитесь к разработчику!"));
+    StepDone();
+}
+
+void TDM::UpdateStructure()
+{
+    const TClassDBParam &p = *m_settings.DBParam;
+    if (!Exists(FilePath(p.UpdateScriptName)))
+        return;
+    BeginStep(QStringLiteral("Обновление структуры БД..."));
+    // The file is moved under its temporary name for the update, so that
+    // nothing else can open it meanwhile and a broken update is seen at the
+    // next start.
+    m_main->SetConnected(false);
+    QString error;
+    if (!QFile::rename(FilePath(p.DatabaseFileName), FilePath(p.UpdateFileName)))
+        error = kActiveConnections;
+    m_settings.StopRequested = !error.isEmpty();
+    if (!m_settings.StopRequested) {
+        m_main->SetDatabaseName(FilePath(p.UpdateFileName));
+        if (!m_main->Connect()) {
+            m_settings.StopRequested = true;
+            error = kNoConnectionForUpdate;
+        }
+    }
+    if (m_settings.StopRequested)
+        Fail(error);
+    RunUpdateScript(error);
+    if (!error.isEmpty())
+        Fail(error);
+    StepDone();
+}
+
+void TDM::RenameBack()
+{
+    const TClassDBParam &p = *m_settings.DBParam;
+    if (!Exists(FilePath(p.UpdateFileName)))
+        return;
+    BeginStep(QStringLiteral("Обратное переименование БД..."));
+    m_main->SetConnected(false);
+    QString error;
+    if (!QFile::rename(FilePath(p.UpdateFileName), FilePath(p.DatabaseFileName)))
+        error = kActiveConnections;
+    m_settings.StopRequested = !error.isEmpty();
+    if (!m_settings.StopRequested) {
+        m_main->SetDatabaseName(FilePath(p.DatabaseFileName));
+        if (!m_main->Connect()) {
+            m_settings.StopRequested = true;
+            error = kNoConnectionForWork;
+        }
+    }
+    if (m_settings.StopRequested)
+        Fail(error);
+    StepDone();
+}
+
+void TDM::CheckVersionAfterUpdate()
+{
+    BeginStep(QStringLiteral("Проверка №2 на соответствие версий БД..."));
+    const QString databaseVersion = DatabaseVersion();
+    if (TClassCFString::CompareVersions(databaseVersion, m_settings.ProgramVersion, 2) != 0)
+        Fail(QStringLiteral("Обнаружено несоответствие версий программы и базы данных.\r\nВерсия программы  :  ") +
+             m_settings.ProgramVersion + QStringLiteral("\r\n") + QStringLiteral("Версия базы данных:  ") +
+             databaseVersion + QStringLiteral("\r\n") + QStringLiteral("Обратитесь к разработчику!"));
+    StepDone();
+}
+
+void TDM::WriteRunRecords()
+{
+    int launches = 0;
+    if (!TClassCFString::TryReadInt(m_settings.ReadParam(QStringLiteral("LaunchCounter")), launches))
+        launches = 0;
+    m_settings.WriteParam(QStringLiteral("LaunchCounter"), launches + 1);
+    m_settings.WriteParam(QStringLiteral("SessionParam.guid"), TClassCFString::NewGuid());
+    m_settings.WriteParam(QStringLiteral("SessionParam.start"),
+                          TClock::CurrentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+
+    // The database's own GUID names it in every exchange file; it is made
+    // once, at the first start.
+    if (Value(kDbGuidSql).toString().isEmpty())
+        Run(QStringLiteral("insert into dbset (name,val_str) values('DBGUID','") + TClassCFString::NewGuid() +
+            QStringLiteral("')"));
+    Commit();
+}
+
+void TDM::CheckReferences()
+{
+    BeginStep(QStringLiteral("Проверка наличия справочников..."));
+    struct TReference {
+        const char *sql;
+        QString line;
+    };
+    const TReference references[] = {
+        {"select count(*) from ma_sectype",
+         QStringLiteral("- Справочник типов участков [загружается из SECTYPE.DBF];")},
+        {"select count(*) from lpu", QStringLiteral("- Справочник ЛПУ [загружается из LPU.DBF];")},
+        {"select count(*) from city", QStringLiteral("- Справочник городов [загружается из CITY.DBF];")},
+        {"select count(*) from street", QStringLiteral("- Справочник улиц [загружается из STREET.DBF];")},
+    };
+    QString missing;
+    for (const TReference &r : references)
+        if (Count(QString::fromLatin1(r.sql)) == 0)
+            missing += QStringLiteral("\r\n") + r.line;
+
+    if (missing.isEmpty()) {
+        StepDone(false);
+        return;
+    }
+    // Not a failure: the program is usable enough to load the references.
+    m_errors = QStringLiteral("Отсутствует следующие справочники:") + missing + QStringLiteral("\r\n") +
+               QStringLiteral("\r\n") + QStringLiteral("Загрузите данные файлы с сайта ОКРЕЛ:") +
+               QStringLiteral("\r\n") + kFundReferenceSite + QStringLiteral("\r\n") +
+               QStringLiteral("Далее загрузите их через программу:") + QStringLiteral("\r\n") +
+               QStringLiteral("пункт меню \"Сервис\" -> \"Загрузка справочников\"");
+}
+
+void TDM::FurtherChecks()
+{
+    if (Count(QStringLiteral("select count(*) from ff_f008")) == 0) {
+        Run(QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (1, 'Полис ОМС "
+                           "старого образца', 'Старый полис', 'С', cast('01.01.2011' as date))"));
+        Run(QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (2, "
+                           "'Временное свидетельство', 'Врем. свид.', 'В', cast('01.01.2011' as date))"));
+        Run(QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (3, 'Полис ОМС "
+                           "нового образца', 'ЕНП', 'П', cast('01.01.2011' as date))"));
+        Commit();
+    }
+
+    if (Count(QStringLiteral("select count(*) from lpu")) != 0 &&
+        Count(QStringLiteral("select count(*) from lpu where master=1")) == 0)
+        AppendError(QStringLiteral("Нет признаков фондодержателей в справочнике ЛПУ.") + QStringLiteral("\r\n") +
+                    QStringLiteral("Загрузите справочник ЛПУ повторно.") + QStringLiteral("\r\n"));
+
+    if (Count(QStringLiteral("select count(*) from street t where upper(t.sokr)='ДОМ'")) != 0)
+        AppendError(QStringLiteral("Обнаружены некорректные имена улиц в справочнике улиц!") + QStringLiteral("\r\n") +
+                    QStringLiteral("Повторно загрузите справочник городов и улиц.") + QStringLiteral("\r\n"));
+
+    if (Count(QStringLiteral("select count(*) from street t where street_npp is null")) != 0)
+        AppendError(QStringLiteral("Обнаружены пустые поля STREET_NPP в справочнике улиц!") + QStringLiteral("\r\n") +
+                    QStringLiteral("Повторно загрузите справочник городов и улиц.") + QStringLiteral("\r\n"));
+
+    if (m_settings.ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")) != QLatin1String("1")) {
+        if (!m_notices.isEmpty())
+            m_notices += QStringLiteral("\r\n");
+        m_notices += kNotice;
+        m_settings.WriteParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1"), QStringLiteral("1"));
+    }
+}
+
+// --- statements on the main connection ----------------------------------------
+
+QString TDM::DatabaseVersion()
+{
+    const QString version = Value(kVersionSql).toString();
+    return version.isEmpty() ? QStringLiteral("0.0") : version;
+}
+
+QVariant TDM::Value(const QString &sql)
+{
+    // Not GetValue: its failure box would stand beside the log, and the log
+    // is where every start-up message belongs.
+    if (!m_main->Execute(sql))
+        Fail(m_main->Errors().GetText());
+    const QVariant value = m_main->IsSelect ? m_main->GetFieldValue(0) : QVariant();
+    m_main->Close();
+    return value;
+}
+
+int TDM::Count(const QString &sql)
+{
+    return Value(sql).toInt();
+}
+
+void TDM::Run(const QString &sql)
+{
+    if (!m_main->Execute(sql))
+        Fail(m_main->Errors().GetText());
+}
+
+void TDM::Commit()
+{
+    if (!m_main->Commit())
+        Fail(m_main->Errors().GetText());
+}

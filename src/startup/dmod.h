@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class IInfoView;
+class TApolloDataSet;
+class TClassConnectionBase;
+class TClassMainSettings;
+class TComponent;
+class TIBDatabase;
+
+// The data module: the database component with its one transaction, the DBF
+// table component of the reference loading, and the main connection that
+// lives for the whole run.
+//
+// Creating it brings the program up: every check the program needs before
+// the user may work runs in order and reports itself in the start-up log
+// (client library, database file, connection, versions, structure update,
+// run records, reference tables). A failed check shows its message in the
+// log and sets StopRequested in the settings; the program must then end
+// without showing or saving anything.
+class TDM {
+public:
+    explicit TDM(TClassMainSettings &settings);
+    ~TDM();
+
+    TDM(const TDM &) = delete;
+    TDM &operator=(const TDM &) = delete;
+
+    // The data module of this run; nullptr before it exists or after it is gone.
+    static TDM *Instance();
+
+    TClassMainSettings &Settings() const { return m_settings; }
+    // The component every connection of the program is made on.
+    TIBDatabase &IBDatabase() const { return *m_database; }
+    TComponent *DatabaseComponent() const;
+    // The DBF table the reference loading reads through its connection.
+    TApolloDataSet &ApolloTable() const { return *m_dbfTable; }
+    // Exists once start-up got as far as connecting.
+    TClassConnectionBase *MainConnection() const { return m_main.get(); }
+
+    // Runs the update script of the program folder on the main connection.
+    // errorText is empty on success, otherwise the message for the log.
+    // A script that cannot be read throws.
+    void RunUpdateScript(QString &errorText);
+
+    // What start-up collected: the errors text (a failure, or the warnings
+    // after a success) and the one-time notices.
+    const QString &StartErrors() const { return m_errors; }
+    const QString &StartNotices() const { return m_notices; }
+    bool StartFailed() const { return m_failed; }
+
+    // The address where the fund publishes its reference files.
+    static QString FundReferenceSite();
+    // The message of a client library older than the program needs; empty
+    // when major is good enough.
+    static QString ClientLibraryError(int major, const QString &version);
+
+private:
+    void RunStartup();
+    void RunSteps();
+    void Finish();
+
+    // The log line of a step, and its completion.
+    void BeginStep(const QString &title);
+    void StepDone(bool advance = true);
+    // Ends the sequence with text as its failure.
+    [[noreturn]] void Fail(const QString &text);
+
+    void CheckClientLibrary();
+    void CheckRegistration();
+    void FindDatabase();
+    void FindDuplicates();
+    void Connect();
+    void CheckVersionBeforeUpdate();
+    void UpdateStructure();
+    void RenameBack();
+    void CheckVersionAfterUpdate();
+    void WriteRunRecords();
+    void CheckReferences();
+    void FurtherChecks();
+
+    QString FilePath(const QString &name) const;
+    QString DatabaseVersion();
+    // The first column of the first row of a select on the main connection;
+    // a failing statement ends the sequence with the server's message.
+    QVariant Value(const QString &sql);
+    int Count(const QString &sql);
+    void Run(const QString &sql);
+    void Commit();
+    void AppendError(const QString &text);
+
+    TClassMainSettings &m_settings;
+    std::unique_ptr<TIBDatabase> m_database;
+    std::unique_ptr<TApolloDataSet> m_dbfTable;
+    std::unique_ptr<TClassConnectionBase> m_main;
+
+    std::unique_ptr<IInfoView> m_log;
+    QString m_step;
+    QString m_errors;
+    QString m_notices;
+    bool m_failed = false;
+};
