@@ -1,3 +1,4 @@
+#include "EntityRowUnit.h"
 #include "ClassLpuUnit.h"
 
 #include "CFUnit.h"
@@ -89,18 +90,11 @@ bool TClassLpu::Load(const QString &code)
         if (!isNumber)
             number = 0;
         const QString text = QString::number(number);
-        TClassConnectionBase *connection = Connection();
-        if (text != QLatin1String("0") && connection && !CurrentQuery().isEmpty()) {
-            connection->SetSQL(CurrentQuery());
-            connection->SetParamValue(number, QStringLiteral("lpu"));
-            if (connection->Execute() && connection->DataSet() && !connection->DataSet()->IsEmpty()) {
-                connection->DataSet()->First();
-                if (LoadFromDataset(*connection->DataSet())) {
-                    npp = TClassCFString::PadLeft(npp, std::max<int>(3, static_cast<int>(npp.size())),
-                                                  QLatin1Char('0'));
-                    ok = true;
-                }
-            }
+        if (text != QLatin1String("0") &&
+            OpenFirstRow(Connection(), CurrentQuery(), {number}, {QStringLiteral("lpu")}) &&
+            LoadFromDataset(*Connection()->DataSet())) {
+            npp = TClassCFString::PadLeft(npp, std::max<int>(3, static_cast<int>(npp.size())), QLatin1Char('0'));
+            ok = true;
         }
     } catch (const std::exception &) {
         ok = false;

@@ -1,3 +1,4 @@
+#include "EntityRowUnit.h"
 #include "ClassMADeptUnit.h"
 
 #include "SqlLiteralUnit.h"
@@ -44,16 +45,10 @@ bool TClassMADept::Load(int lpuCode, const QString &deptId)
 {
     bool ok = false;
     try {
-        TClassConnectionBase *connection = Connection();
-        if (!deptId.isEmpty() && connection) {
-            connection->SetSQL(QStringLiteral("select * from ma_dept where lpunpp=:lpunpp and dept_id=:dept_id"));
-            connection->SetParamValue(lpuCode, QStringLiteral("lpunpp"));
-            connection->SetParamValue(deptId, QStringLiteral("dept_id"));
-            if (connection->Execute() && connection->DataSet() && !connection->DataSet()->IsEmpty()) {
-                connection->DataSet()->First();
-                ok = LoadFromDataset(*connection->DataSet());
-            }
-        }
+        if (!deptId.isEmpty() &&
+            OpenFirstRow(Connection(), QStringLiteral("select * from ma_dept where lpunpp=:lpunpp and dept_id=:dept_id"),
+                         {lpuCode, deptId}, {QStringLiteral("lpunpp"), QStringLiteral("dept_id")}))
+            ok = LoadFromDataset(*Connection()->DataSet());
     } catch (const std::exception &) {
         ok = false;
     }

@@ -1,3 +1,4 @@
+#include "EntityRowUnit.h"
 #include "ClassMADoctorUnit.h"
 
 #include "SqlLiteralUnit.h"
@@ -48,16 +49,10 @@ bool TClassMADoctor::Load(int lpuCode, const QString &ss)
 {
     bool ok = false;
     try {
-        TClassConnectionBase *connection = Connection();
-        if (ss.size() == 11 && connection) {
-            connection->SetSQL(QStringLiteral("select * from ma_doct where lpunpp=:lpunpp and ss=:ss"));
-            connection->SetParamValue(lpuCode, QStringLiteral("lpunpp"));
-            connection->SetParamValue(ss, QStringLiteral("ss"));
-            if (connection->Execute() && connection->DataSet() && !connection->DataSet()->IsEmpty()) {
-                connection->DataSet()->First();
-                ok = LoadFromDataset(*connection->DataSet());
-            }
-        }
+        if (ss.size() == 11 &&
+            OpenFirstRow(Connection(), QStringLiteral("select * from ma_doct where lpunpp=:lpunpp and ss=:ss"),
+                         {lpuCode, ss}, {QStringLiteral("lpunpp"), QStringLiteral("ss")}))
+            ok = LoadFromDataset(*Connection()->DataSet());
     } catch (const std::exception &) {
         ok = false;
     }

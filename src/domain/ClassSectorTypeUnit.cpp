@@ -1,3 +1,4 @@
+#include "EntityRowUnit.h"
 #include "ClassSectorTypeUnit.h"
 
 #include "CFUnit.h"
@@ -72,15 +73,9 @@ bool TClassSectorType::Load(const QString &code)
     const int number = CodeOf(code);
     bool ok = false;
     try {
-        TClassConnectionBase *connection = Connection();
-        if (number != 0 && connection && !CurrentQuery().isEmpty()) {
-            connection->SetSQL(CurrentQuery());
-            connection->SetParamValue(number, QStringLiteral("sectype_id"));
-            if (connection->Execute() && connection->DataSet() && !connection->DataSet()->IsEmpty()) {
-                connection->DataSet()->First();
-                ok = LoadFromDataset(*connection->DataSet());
-            }
-        }
+        if (number != 0 &&
+            OpenFirstRow(Connection(), CurrentQuery(), {number}, {QStringLiteral("sectype_id")}))
+            ok = LoadFromDataset(*Connection()->DataSet());
     } catch (const std::exception &) {
         ok = false;
     }
