@@ -19,14 +19,14 @@
 
 namespace {
 
-struct TButtonSpec {
+struct TButtonDef {
     TMsgDlgBtn button;
     TModalResult result;
     const char *caption;
     QDialogButtonBox::ButtonRole role;
 };
 
-const TButtonSpec kButtons[] = {
+const TButtonDef kButtons[] = {
     {mbYes, mrYes, "Да", QDialogButtonBox::YesRole},
     {mbNo, mrNo, "Нет", QDialogButtonBox::NoRole},
     {mbOK, mrOk, "OK", QDialogButtonBox::AcceptRole},
@@ -101,14 +101,14 @@ int RunBox(QMessageBox &box, TMsgDlgButtons buttons, QComboBox *combo)
 {
     QHash<QAbstractButton *, int> results;
     QAbstractButton *first = nullptr;
-    for (const TButtonSpec &spec : kButtons) {
-        if (!(buttons & spec.button))
+    for (const TButtonDef &def : kButtons) {
+        if (!(buttons & def.button))
             continue;
-        QPushButton *b = box.addButton(QString::fromUtf8(spec.caption), static_cast<QMessageBox::ButtonRole>(spec.role));
-        results.insert(b, spec.result);
+        QPushButton *b = box.addButton(QString::fromUtf8(def.caption), static_cast<QMessageBox::ButtonRole>(def.role));
+        results.insert(b, def.result);
         if (!first)
             first = b;
-        if (spec.button == mbCancel || (spec.button == mbNo && !(buttons & mbCancel)))
+        if (def.button == mbCancel || (def.button == mbNo && !(buttons & mbCancel)))
             box.setEscapeButton(b);
     }
     if (results.isEmpty()) {
