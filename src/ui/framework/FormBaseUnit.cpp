@@ -196,20 +196,12 @@ void TFormBase::SetOnKeyPress(QWidget *control, TKeyPressHandler handler)
 
 void TFormBase::SetOnKeyDown(QWidget *control, TKeyDownMethod method)
 {
-    if (!method)
-        return SetOnKeyDown(control, TKeyDownHandler());
-    SetOnKeyDown(control, TKeyDownHandler([this, method](QWidget *sender, int &key, Qt::KeyboardModifiers shift) {
-                     (this->*method)(sender, key, shift);
-                 }));
+    TKeyEvents::SetOnKeyDown(control, this, method);
 }
 
 void TFormBase::SetOnKeyPress(QWidget *control, TKeyPressMethod method)
 {
-    if (!method)
-        return SetOnKeyPress(control, TKeyPressHandler());
-    SetOnKeyPress(control, TKeyPressHandler([this, method](QWidget *sender, QChar &key) {
-                      (this->*method)(sender, key);
-                  }));
+    TKeyEvents::SetOnKeyPress(control, this, method);
 }
 
 void TFormBase::KeyDownProcess(QWidget *, int &key, Qt::KeyboardModifiers)

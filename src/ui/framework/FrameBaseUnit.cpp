@@ -167,20 +167,12 @@ void TFrameBase::SetOnKeyPress(QWidget *control, TKeyPressHandler handler)
 
 void TFrameBase::SetOnKeyDown(QWidget *control, TKeyDownMethod method)
 {
-    if (!method)
-        return SetOnKeyDown(control, TKeyDownHandler());
-    SetOnKeyDown(control, TKeyDownHandler([this, method](QWidget *sender, int &key, Qt::KeyboardModifiers shift) {
-                     (this->*method)(sender, key, shift);
-                 }));
+    TKeyEvents::SetOnKeyDown(control, this, method);
 }
 
 void TFrameBase::SetOnKeyPress(QWidget *control, TKeyPressMethod method)
 {
-    if (!method)
-        return SetOnKeyPress(control, TKeyPressHandler());
-    SetOnKeyPress(control, TKeyPressHandler([this, method](QWidget *sender, QChar &key) {
-                      (this->*method)(sender, key);
-                  }));
+    TKeyEvents::SetOnKeyPress(control, this, method);
 }
 
 void TFrameBase::KeyPressOnlyDigits(QWidget *, QChar &key)

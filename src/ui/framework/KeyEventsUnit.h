@@ -27,6 +27,28 @@ public:
     static void SetOnKeyDown(QWidget *control, TKeyDownHandler handler);
     static void SetOnKeyPress(QWidget *control, TKeyPressHandler handler);
 
+    // The same with a method of the window or frame that owns the control;
+    // a null method detaches.
+    template <class TOwner>
+    static void SetOnKeyDown(QWidget *control, TOwner *owner,
+                             void (TOwner::*method)(QWidget *, int &, Qt::KeyboardModifiers))
+    {
+        if (!method)
+            return SetOnKeyDown(control, TKeyDownHandler());
+        SetOnKeyDown(control, TKeyDownHandler([owner, method](QWidget *sender, int &key, Qt::KeyboardModifiers shift) {
+                         (owner->*method)(sender, key, shift);
+                     }));
+    }
+    template <class TOwner>
+    static void SetOnKeyPress(QWidget *control, TOwner *owner, void (TOwner::*method)(QWidget *, QChar &))
+    {
+        if (!method)
+            return SetOnKeyPress(control, TKeyPressHandler());
+        SetOnKeyPress(control, TKeyPressHandler([owner, method](QWidget *sender, QChar &key) {
+                          (owner->*method)(sender, key);
+                      }));
+    }
+
     // Moves the focus as Tab / Shift+Tab would in the window of scope.
     static void FocusNext(QWidget *scope);
     static void FocusPrev(QWidget *scope);
