@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n libqt6sql6-ibase
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev libboost-dev
   libxml2-dev libxml2-utils libarchive-dev libshp-dev libxlsxwriter-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
   python3-dbf  # tests: DBF fixtures written by a second, independent tool
 )
 
@@ -28,7 +28,7 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
 BUILD_DIR="${QUORVANEL_BUILD_DIR:-build}"
