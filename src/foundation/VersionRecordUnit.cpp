@@ -22,6 +22,11 @@ QString TVersionRecord::MissingRecordText(const QString &kind, const QString &ac
     return kind + QLatin1Char(' ') + actualClass + QStringLiteral(". Не указана версия и дата!");
 }
 
+QString DesignerNameOf(const QString &className)
+{
+    return className.startsWith(QLatin1Char('T')) ? className.mid(1) : className;
+}
+
 QString QvClassNameOf(const std::type_info &type)
 {
     int status = 0;

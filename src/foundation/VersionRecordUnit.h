@@ -32,5 +32,8 @@ private:
     QString m_recordClass;
 };
 
+// The component name a form designer gives an object: its class without T.
+QString DesignerNameOf(const QString &className);
+
 // Demangled name of a polymorphic object's class.
 QString QvClassNameOf(const std::type_info &type);

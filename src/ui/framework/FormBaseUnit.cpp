@@ -84,11 +84,8 @@ void TFormBase::AfterConstruction()
     if (m_versionChecked)
         return;
     m_versionChecked = true;
-    if (objectName().isEmpty()) {
-        // The component name a form designer would give: the class without T.
-        const QString name = ClassName();
-        setObjectName(name.startsWith(QLatin1Char('T')) ? name.mid(1) : name);
-    }
+    if (objectName().isEmpty())
+        setObjectName(DesignerNameOf(ClassName()));
     const QString missing = MissingRecordText(QStringLiteral("Форма"), ClassName());
     if (!missing.isEmpty())
         ShowFormError(missing);

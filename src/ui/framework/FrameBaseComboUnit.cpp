@@ -10,12 +10,8 @@ TFrameBaseCombo::TFrameBaseCombo(QWidget *parent) : TFrameBaseLabel(parent)
 {
     SetVersion(QStringLiteral("TFrameBaseCombo"), QStringLiteral("1.0.0.7"), QStringLiteral("16.02.2011\\12.11.2012"));
 
-    PanelEdit = new QFrame(PanelFrame);
-    PanelEdit->setObjectName(QStringLiteral("PanelEdit"));
-    auto *layout = new QHBoxLayout(PanelEdit);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    ContentLayout()->addWidget(PanelEdit, 1);
+    QHBoxLayout *layout = nullptr;
+    PanelEdit = AddInputPanel(layout);
 
     ComboBoxFrame = new QComboBox(PanelEdit);
     ComboBoxFrame->setObjectName(QStringLiteral("ComboBoxFrame"));

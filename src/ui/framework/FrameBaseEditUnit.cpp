@@ -33,12 +33,8 @@ TFrameBaseEdit::TFrameBaseEdit(QWidget *parent) : TFrameBaseLabel(parent)
 {
     SetVersion(QStringLiteral("TFrameBaseEdit"), QStringLiteral("1.0.0.8"), QStringLiteral("14.02.2011\\29.11.2012"));
 
-    PanelEdit = new QFrame(PanelFrame);
-    PanelEdit->setObjectName(QStringLiteral("PanelEdit"));
-    auto *layout = new QHBoxLayout(PanelEdit);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    ContentLayout()->addWidget(PanelEdit, 1);
+    QHBoxLayout *layout = nullptr;
+    PanelEdit = AddInputPanel(layout);
 
     EditFrame = new QLineEdit(PanelEdit);
     EditFrame->setObjectName(QStringLiteral("EditFrame"));

@@ -153,3 +153,14 @@ QToolButton *TFrameBaseLabel::AddSideButton(const QString &panelName, const QStr
     m_content->addWidget(panel);
     return button;
 }
+
+QFrame *TFrameBaseLabel::AddInputPanel(QHBoxLayout *&layout)
+{
+    auto *panel = new QFrame(PanelFrame);
+    panel->setObjectName(QStringLiteral("PanelEdit"));
+    layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ContentLayout()->addWidget(panel, 1);
+    return panel;
+}

@@ -54,6 +54,9 @@ public:
 protected:
     // The row the descendant's controls go into, after the label panel.
     QHBoxLayout *ContentLayout() const { return m_content; }
+    // The panel that holds the input control, stretched over the rest of
+    // the row; its layout has no margins, so the control fills it.
+    QFrame *AddInputPanel(QHBoxLayout *&layout);
     // A small button at the right end of the row, alone in a panel of its
     // own (hiding the panel hides the button). It takes no focus: Tab walks
     // through the inputs only.

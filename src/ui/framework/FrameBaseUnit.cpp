@@ -28,10 +28,8 @@ void TFrameBase::AfterConstruction()
     if (m_versionChecked)
         return;
     m_versionChecked = true;
-    if (objectName().isEmpty()) {
-        const QString name = ClassName();
-        setObjectName(name.startsWith(QLatin1Char('T')) ? name.mid(1) : name);
-    }
+    if (objectName().isEmpty())
+        setObjectName(DesignerNameOf(ClassName()));
     const QString missing = MissingRecordText(QStringLiteral("Класс"), ClassName());
     if (!missing.isEmpty())
         ShowFrameError(missing);

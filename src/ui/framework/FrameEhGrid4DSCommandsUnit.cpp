@@ -130,18 +130,24 @@ void TFrameEhGrid4DS::TBRecNextClick()
     MoveNext();
 }
 
+void TFrameEhGrid4DS::FetchWholeKeepingWhatCame()
+{
+    try {
+        FetchWhole();
+    } catch (const std::exception &e) {
+        // The rows read before the failure stay shown; the reason is kept.
+        LastErrorText = MessageOf(e);
+        FrameDataSource->Sync();
+    }
+}
+
 void TFrameEhGrid4DS::TBRecLastClick()
 {
     if (!HasData())
         return;
     ShowState(QStringLiteral("beforeopen"), QStringLiteral("ПЕРЕХОД НА ПОСЛЕДНЮЮ ЗАПИСЬ..."));
     Freeze(true);
-    try {
-        FetchWhole();
-    } catch (const std::exception &e) {
-        LastErrorText = MessageOf(e);
-        FrameDataSource->Sync();
-    }
+    FetchWholeKeepingWhatCame();
     GoToRow(FrameDataSource->rowCount() - 1);
     Freeze(false);
     ShowState(QStringLiteral("afteropen"), QStringLiteral("Переход выполнен за "));
@@ -244,12 +250,7 @@ void TFrameEhGrid4DS::NAdaptColWidthClick()
         return;
     ShowState(QStringLiteral("beforeopen"), QStringLiteral("ВЫПОЛНЯЕТСЯ ПОДБОРКА ШИРИНЫ КОЛОНОК..."));
     Freeze(true);
-    try {
-        FetchWhole();
-    } catch (const std::exception &e) {
-        LastErrorText = MessageOf(e);
-        FrameDataSource->Sync();
-    }
+    FetchWholeKeepingWhatCame();
     const QFontMetrics cells = FrameGrid->fontMetrics();
     const QFontMetrics titles = FrameGrid->horizontalHeader()->fontMetrics();
     const int rows = FrameDataSource->rowCount();

@@ -254,6 +254,7 @@ private:
     void Freeze(bool frozen);
     // Reads the rest of the result into the buffer and shows it.
     void FetchWhole();
+    void FetchWholeKeepingWhatCame();
     // The next shown row, fetching one more page at the end of what came.
     void MoveNext();
     int CurrentDataSetRow() const;
