@@ -2,9 +2,9 @@
 // prepared QSqlQuery on the same attachment, and prints both rates.
 // The connection layer should keep at least 0.8 of the bare rate.
 
-#include "ClassConnectionIBUnit.h"
-#include "IBDatabaseUnit.h"
-#include "TestDatabaseUnit.h"
+#include "database/firebird/ClassConnectionIBUnit.h"
+#include "database/firebird/IBDatabaseUnit.h"
+#include "support/TestDatabaseUnit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

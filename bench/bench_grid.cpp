@@ -6,12 +6,12 @@
 //
 // Run it with QT_QPA_PLATFORM=offscreen (the grid is drawn, nobody looks).
 
-#include "ClassConnectionBaseUnit.h"
-#include "DataSetUnit.h"
-#include "FrameEhGrid4DSUnit.h"
-#include "GridViewUnit.h"
-#include "ScriptedUiUnit.h"
-#include "TestDatabaseUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
+#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+#include "ui/framework/grid/GridViewUnit.h"
+#include "support/ScriptedUiUnit.h"
+#include "support/TestDatabaseUnit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -14,9 +14,9 @@
 //    1 settlement in 50 deleted;
 //  - a second institution holds a few of the same houses (never counted).
 
-#include "ClassConnectionBaseUnit.h"
-#include "IBDatabaseUnit.h"
-#include "TestDatabaseUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/firebird/IBDatabaseUnit.h"
+#include "support/TestDatabaseUnit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

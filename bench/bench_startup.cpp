@@ -14,15 +14,15 @@
 // The database has its reference tables filled and the one-time notice is
 // marked as seen, so no start-up message waits for the user.
 
-#include "ClassConnectionBaseUnit.h"
-#include "ClassMainSettingsUnit.h"
-#include "DatabaseDefaultsUnit.h"
-#include "FirebirdApiUnit.h"
-#include "IBDatabaseUnit.h"
-#include "ProgramEntryUnit.h"
-#include "TestDatabaseUnit.h"
-#include "WidgetsUiUnit.h"
-#include "main.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/DatabaseDefaultsUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
+#include "database/firebird/IBDatabaseUnit.h"
+#include "startup/ProgramEntryUnit.h"
+#include "support/TestDatabaseUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
+#include "ui/screens/main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,8 @@ function(qv_nonvisual_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE qv_common_flags)
   # Qt's widget and gui headers include qtguiglobal.h first; the guard header
   # is force-included so that any such include stops the build.
   target_compile_options(${name} PRIVATE

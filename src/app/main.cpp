@@ -1,8 +1,8 @@
-#include "main.h"
-#include "ClassBaseOneUnit.h"
-#include "FirebirdApiUnit.h"
-#include "ProgramEntryUnit.h"
-#include "WidgetsUiUnit.h"
+#include "ui/screens/main.h"
+#include "foundation/ClassBaseOneUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
+#include "startup/ProgramEntryUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

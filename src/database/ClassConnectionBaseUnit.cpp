@@ -1,6 +1,6 @@
-#include "ClassConnectionBaseUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
 
-#include "UiSeamUnit.h"
+#include "foundation/UiSeamUnit.h"
 
 #include <QHash>
 

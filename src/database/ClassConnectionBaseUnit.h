@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ClassBaseOneUnit.h"
-#include "ComponentUnit.h"
-#include "DataSetUnit.h"
-#include "DateTimeUnit.h"
-#include "FieldTypeUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
+#include "database/ComponentUnit.h"
+#include "database/DataSetUnit.h"
+#include "foundation/DateTimeUnit.h"
+#include "database/FieldTypeUnit.h"
 
 #include <QStringList>
 #include <QVariant>

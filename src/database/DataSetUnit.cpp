@@ -1,6 +1,6 @@
-#include "DataSetUnit.h"
+#include "database/DataSetUnit.h"
 
-#include "ExceptionsUnit.h"
+#include "foundation/ExceptionsUnit.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComponentUnit.h"
-#include "DateTimeUnit.h"
-#include "FieldTypeUnit.h"
+#include "database/ComponentUnit.h"
+#include "foundation/DateTimeUnit.h"
+#include "database/FieldTypeUnit.h"
 
 #include <QString>
 #include <QStringList>

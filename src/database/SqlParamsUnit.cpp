@@ -1,7 +1,7 @@
-#include "SqlParamsUnit.h"
+#include "database/SqlParamsUnit.h"
 
-#include "DateTimeUnit.h"
-#include "ExceptionsUnit.h"
+#include "foundation/DateTimeUnit.h"
+#include "foundation/ExceptionsUnit.h"
 
 namespace {
 

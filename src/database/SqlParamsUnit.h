@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldTypeUnit.h"
+#include "database/FieldTypeUnit.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,8 +1,8 @@
-#include "ClassAddressUnit.h"
+#include "domain/ClassAddressUnit.h"
 
-#include "CFUnit.h"
-#include "HomeRegionUnit.h"
-#include "SqlLiteralUnit.h"
+#include "foundation/CFUnit.h"
+#include "domain/HomeRegionUnit.h"
+#include "domain/SqlLiteralUnit.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassBaseDBUnit.h"
+#include "domain/ClassBaseDBUnit.h"
 
 #include <QStringList>
 

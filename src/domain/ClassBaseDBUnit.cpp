@@ -1,4 +1,4 @@
-#include "ClassBaseDBUnit.h"
+#include "domain/ClassBaseDBUnit.h"
 
 TClassBaseDB::TClassBaseDB(TComponent *owner)
 {

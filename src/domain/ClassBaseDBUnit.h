@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassBaseOneUnit.h"
-#include "ClassConnectionBaseUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
 
 #include <QStringList>
 #include <memory>

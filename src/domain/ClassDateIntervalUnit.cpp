@@ -1,6 +1,6 @@
-#include "ClassDateIntervalUnit.h"
+#include "domain/ClassDateIntervalUnit.h"
 
-#include "CFUnit.h"
+#include "foundation/CFUnit.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassBaseOneUnit.h"
-#include "DateTimeUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
+#include "foundation/DateTimeUnit.h"
 
 // A calendar interval containing a day: its year, half-year, quarter, month
 // or the day itself. End is exclusive; LastDay is the day before it.

@@ -1,6 +1,6 @@
-#include "ClassDateUnit.h"
+#include "domain/ClassDateUnit.h"
 
-#include "CFUnit.h"
+#include "foundation/CFUnit.h"
 
 #include <QDate>
 #include <cmath>

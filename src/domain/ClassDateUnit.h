@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassDateIntervalUnit.h"
+#include "domain/ClassDateIntervalUnit.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "ClassHumanBaseDBUnit.h"
+#include "domain/ClassHumanBaseDBUnit.h"
 
 TClassHumanBaseDB::TClassHumanBaseDB(TComponent *owner)
 {

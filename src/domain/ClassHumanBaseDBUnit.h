@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassConnectionBaseUnit.h"
-#include "ClassHumanBaseUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "domain/ClassHumanBaseUnit.h"
 
 #include <memory>
 

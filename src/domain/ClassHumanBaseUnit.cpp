@@ -1,7 +1,7 @@
-#include "ClassHumanBaseUnit.h"
+#include "domain/ClassHumanBaseUnit.h"
 
-#include "CFUnit.h"
-#include "ClockUnit.h"
+#include "foundation/CFUnit.h"
+#include "foundation/ClockUnit.h"
 
 #include <cmath>
 

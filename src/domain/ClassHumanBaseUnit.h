@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassDateUnit.h"
+#include "domain/ClassDateUnit.h"
 
 #include <memory>
 

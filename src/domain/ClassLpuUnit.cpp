@@ -1,7 +1,7 @@
-#include "EntityRowUnit.h"
-#include "ClassLpuUnit.h"
+#include "domain/EntityRowUnit.h"
+#include "domain/ClassLpuUnit.h"
 
-#include "CFUnit.h"
+#include "foundation/CFUnit.h"
 
 #include <algorithm>
 

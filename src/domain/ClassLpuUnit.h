@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassBaseDBUnit.h"
-#include "DateTimeUnit.h"
+#include "domain/ClassBaseDBUnit.h"
+#include "foundation/DateTimeUnit.h"
 
 // One medical institution: the current institution of almost every screen
 // and the owner of every sector, doctor and department.

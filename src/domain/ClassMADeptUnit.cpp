@@ -1,7 +1,7 @@
-#include "EntityRowUnit.h"
-#include "ClassMADeptUnit.h"
+#include "domain/EntityRowUnit.h"
+#include "domain/ClassMADeptUnit.h"
 
-#include "SqlLiteralUnit.h"
+#include "domain/SqlLiteralUnit.h"
 
 TClassMADept::TClassMADept(TComponent *owner) : TClassBaseDB(owner), m_lpu(MakeObject<TClassLpu>())
 {

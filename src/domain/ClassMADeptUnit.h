@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassBaseDBUnit.h"
-#include "ClassLpuUnit.h"
+#include "domain/ClassBaseDBUnit.h"
+#include "domain/ClassLpuUnit.h"
 
 #include <memory>
 

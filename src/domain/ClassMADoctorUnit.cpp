@@ -1,7 +1,7 @@
-#include "EntityRowUnit.h"
-#include "ClassMADoctorUnit.h"
+#include "domain/EntityRowUnit.h"
+#include "domain/ClassMADoctorUnit.h"
 
-#include "SqlLiteralUnit.h"
+#include "domain/SqlLiteralUnit.h"
 
 TClassMADoctor::TClassMADoctor(TComponent *owner) : TClassHumanBaseDB(owner), m_lpu(MakeObject<TClassLpu>())
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassHumanBaseDBUnit.h"
-#include "ClassLpuUnit.h"
+#include "domain/ClassHumanBaseDBUnit.h"
+#include "domain/ClassLpuUnit.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "ClassSectorItemUnit.h"
+#include "domain/ClassSectorItemUnit.h"
 
 TClassSectorItem::TClassSectorItem(TComponent *owner)
     : TClassBaseDB(owner), m_address(MakeObject<TClassAddress>())

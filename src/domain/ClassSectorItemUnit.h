@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassAddressUnit.h"
+#include "domain/ClassAddressUnit.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "EntityRowUnit.h"
-#include "ClassSectorTypeUnit.h"
+#include "domain/EntityRowUnit.h"
+#include "domain/ClassSectorTypeUnit.h"
 
-#include "CFUnit.h"
+#include "foundation/CFUnit.h"
 
 namespace {
 

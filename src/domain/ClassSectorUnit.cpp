@@ -1,7 +1,7 @@
-#include "ClassSectorUnit.h"
+#include "domain/ClassSectorUnit.h"
 
-#include "CFUnit.h"
-#include "SqlLiteralUnit.h"
+#include "foundation/CFUnit.h"
+#include "domain/SqlLiteralUnit.h"
 
 TClassSector::TClassSector(TComponent *owner)
     : TClassBaseDB(owner),

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ClassBaseDBUnit.h"
-#include "ClassLpuUnit.h"
-#include "ClassMADeptUnit.h"
-#include "ClassMADoctorUnit.h"
-#include "ClassSectorItemUnit.h"
-#include "ClassSectorTypeUnit.h"
+#include "domain/ClassBaseDBUnit.h"
+#include "domain/ClassLpuUnit.h"
+#include "domain/ClassMADeptUnit.h"
+#include "domain/ClassMADoctorUnit.h"
+#include "domain/ClassSectorItemUnit.h"
+#include "domain/ClassSectorTypeUnit.h"
 
 #include <memory>
 

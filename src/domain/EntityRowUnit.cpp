@@ -1,6 +1,6 @@
-#include "EntityRowUnit.h"
+#include "domain/EntityRowUnit.h"
 
-#include "ClassConnectionBaseUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
 
 bool OpenFirstRow(TClassConnectionBase *connection, const QString &sql, const QVariantList &values,
                   const QStringList &names)

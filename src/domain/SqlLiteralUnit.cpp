@@ -1,4 +1,4 @@
-#include "SqlLiteralUnit.h"
+#include "domain/SqlLiteralUnit.h"
 
 namespace SqlLiteral {
 

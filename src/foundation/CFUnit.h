@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ClassCFDateUnit.h"
-#include "ClassCFDialogUnit.h"
-#include "ClassCFFileUnit.h"
-#include "ClassCFStringUnit.h"
-#include "ClassCFWinUnit.h"
+#include "foundation/ClassCFDateUnit.h"
+#include "foundation/ClassCFDialogUnit.h"
+#include "foundation/ClassCFFileUnit.h"
+#include "foundation/ClassCFStringUnit.h"
+#include "foundation/ClassCFWinUnit.h"
 
 // The door to the five utility classes. They have no state, so each
 // accessor hands out one shared object; TCF::String().PadLeft(...) and

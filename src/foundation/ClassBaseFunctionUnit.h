@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CFUnit.h"
+#include "foundation/CFUnit.h"
 
 // The utility accessor every base object and input frame owns: a stateless
 // door to the string, date, file, dialog and platform helpers

@@ -1,6 +1,6 @@
-#include "ClassBaseOneUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
 
-#include "UiSeamUnit.h"
+#include "foundation/UiSeamUnit.h"
 
 #include <typeinfo>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClassBaseFunctionUnit.h"
-#include "ClassErrorListUnit.h"
-#include "ExceptionsUnit.h"
-#include "VersionRecordUnit.h"
+#include "foundation/ClassBaseFunctionUnit.h"
+#include "foundation/ClassErrorListUnit.h"
+#include "foundation/ExceptionsUnit.h"
+#include "foundation/VersionRecordUnit.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "ClassCFDateUnit.h"
+#include "foundation/ClassCFDateUnit.h"
 
-#include "ClassCFStringUnit.h"
-#include "ClockUnit.h"
+#include "foundation/ClassCFStringUnit.h"
+#include "foundation/ClockUnit.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ClassCFDialogUnit.h"
+#include "foundation/ClassCFDialogUnit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UiSeamUnit.h"
+#include "foundation/UiSeamUnit.h"
 
 #include <QString>
 #include <QStringList>

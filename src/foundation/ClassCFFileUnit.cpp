@@ -1,7 +1,7 @@
-#include "ClassCFFileUnit.h"
+#include "foundation/ClassCFFileUnit.h"
 
-#include "ClassCFDialogUnit.h"
-#include "ClassCFStringUnit.h"
+#include "foundation/ClassCFDialogUnit.h"
+#include "foundation/ClassCFStringUnit.h"
 #include "QuorvanelVersion.h"
 
 #include <QCoreApplication>

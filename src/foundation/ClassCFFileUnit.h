@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileVersionInfoUnit.h"
+#include "foundation/FileVersionInfoUnit.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ClassCFStringUnit.h"
+#include "foundation/ClassCFStringUnit.h"
 
-#include "ExceptionsUnit.h"
+#include "foundation/ExceptionsUnit.h"
 
 #include <QUuid>
 #include <algorithm>

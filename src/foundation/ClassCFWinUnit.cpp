@@ -1,4 +1,4 @@
-#include "ClassCFWinUnit.h"
+#include "foundation/ClassCFWinUnit.h"
 
 #include <QProcess>
 

@@ -1,7 +1,7 @@
-#include "ClassDBParamUnit.h"
+#include "foundation/ClassDBParamUnit.h"
 
-#include "ClassMainSettingsUnit.h"
-#include "DatabaseDefaultsUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/DatabaseDefaultsUnit.h"
 
 #include <QSysInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassBaseOneUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
 
 class TClassMainSettings;
 

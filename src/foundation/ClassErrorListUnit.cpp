@@ -1,4 +1,4 @@
-#include "ClassErrorListUnit.h"
+#include "foundation/ClassErrorListUnit.h"
 
 #include <QSet>
 

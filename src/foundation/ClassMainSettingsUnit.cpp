@@ -1,11 +1,11 @@
-#include "ClassMainSettingsUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
 
-#include "ClassCFDialogUnit.h"
-#include "ClassCFFileUnit.h"
-#include "ClassCFStringUnit.h"
-#include "CodecUnit.h"
-#include "IniDocumentUnit.h"
-#include "ProgramFolderUnit.h"
+#include "foundation/ClassCFDialogUnit.h"
+#include "foundation/ClassCFFileUnit.h"
+#include "foundation/ClassCFStringUnit.h"
+#include "foundation/CodecUnit.h"
+#include "foundation/IniDocumentUnit.h"
+#include "foundation/ProgramFolderUnit.h"
 #include "QuorvanelVersion.h"
 
 #include <QFileInfo>

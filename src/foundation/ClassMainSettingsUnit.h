@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClassDBParamUnit.h"
-#include "ClassParamUnit.h"
-#include "ClassPrivFuncUnit.h"
-#include "FileVersionInfoUnit.h"
+#include "foundation/ClassDBParamUnit.h"
+#include "foundation/ClassParamUnit.h"
+#include "foundation/ClassPrivFuncUnit.h"
+#include "foundation/FileVersionInfoUnit.h"
 
 #include <QList>
 #include <memory>

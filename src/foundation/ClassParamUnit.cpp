@@ -1,4 +1,4 @@
-#include "ClassParamUnit.h"
+#include "foundation/ClassParamUnit.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "ClassPrivFuncUnit.h"
+#include "foundation/ClassPrivFuncUnit.h"
 
-#include "ClassCFDialogUnit.h"
-#include "ClassCFFileUnit.h"
-#include "ClassMainSettingsUnit.h"
+#include "foundation/ClassCFDialogUnit.h"
+#include "foundation/ClassCFFileUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ClassProgressUnit.h"
+#include "foundation/ClassProgressUnit.h"
 
 void TClassProgress::SetRange(int total, int start)
 {

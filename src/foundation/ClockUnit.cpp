@@ -1,4 +1,4 @@
-#include "ClockUnit.h"
+#include "foundation/ClockUnit.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateTimeUnit.h"
+#include "foundation/DateTimeUnit.h"
 
 #include <QDate>
 #include <QDateTime>

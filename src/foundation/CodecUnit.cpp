@@ -1,4 +1,4 @@
-#include "CodecUnit.h"
+#include "foundation/CodecUnit.h"
 
 #include <cerrno>
 #include <iconv.h>

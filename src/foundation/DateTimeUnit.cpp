@@ -1,6 +1,6 @@
-#include "DateTimeUnit.h"
+#include "foundation/DateTimeUnit.h"
 
-#include "ClockUnit.h"
+#include "foundation/ClockUnit.h"
 
 #include <cmath>
 

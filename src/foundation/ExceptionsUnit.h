@@ -1,5 +1,22 @@
 #pragma once
 
+// How errors travel in this program (docs/CONVENTIONS.md says the same):
+//
+// 1. An operation that can fail for reasons outside the caller's control (a
+//    database, a file, the user's data) returns bool, or an empty or
+//    sentinel value, and adds a readable line to Errors() (Warnings() for
+//    what went through with a remark). The caller shows or passes the lines
+//    on; nothing is thrown.
+// 2. Only a caller's mistake throws: a parameter or field that the statement
+//    does not have (EDatabaseError), a class asked for by a name nobody
+//    registered (EClassNotFound), a text the caller promised was a number
+//    (EConvertError). These are bugs to fix, not conditions to handle.
+// 3. A public operation of a module that runs foreign code (the engine, Qt
+//    SQL, a file library) catches std::exception at its edge and turns it
+//    into an error line with ExceptionText(e); no exception leaves it.
+// 4. EAbort is the silent end of a sequence of steps whose message was
+//    already shown; the user interface swallows it without a box.
+
 #include <QString>
 #include <exception>
 
@@ -53,3 +70,12 @@ public:
     using EClassException::EClassException;
     QString ClassName() const override { return QStringLiteral("EConvertError"); }
 };
+
+// The readable text of any exception: our own message, or what() of a
+// foreign one read in the locale's encoding.
+inline QString ExceptionText(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const EClassException *>(&e))
+        return own->Message();
+    return QString::fromLocal8Bit(e.what());
+}

@@ -1,6 +1,6 @@
-#include "IniDocumentUnit.h"
+#include "foundation/IniDocumentUnit.h"
 
-#include "CodecUnit.h"
+#include "foundation/CodecUnit.h"
 
 #include <QFile>
 #include <QFileInfo>

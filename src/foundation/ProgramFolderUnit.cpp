@@ -1,4 +1,4 @@
-#include "ProgramFolderUnit.h"
+#include "foundation/ProgramFolderUnit.h"
 
 #include "QuorvanelVersion.h"
 

@@ -1,4 +1,4 @@
-#include "UiSeamUnit.h"
+#include "foundation/UiSeamUnit.h"
 
 #include <QStringList>
 #include <cstdio>

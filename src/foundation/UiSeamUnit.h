@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColorUnit.h"
+#include "foundation/ColorUnit.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "VersionRecordUnit.h"
+#include "foundation/VersionRecordUnit.h"
 
 #include <cxxabi.h>
 #include <cstdlib>

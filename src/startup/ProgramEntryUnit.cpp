@@ -1,10 +1,10 @@
-#include "ProgramEntryUnit.h"
+#include "startup/ProgramEntryUnit.h"
 
-#include "ClassMainSettingsUnit.h"
-#include "ProgramFolderUnit.h"
-#include "SingleInstanceUnit.h"
-#include "UiSeamUnit.h"
-#include "dmod.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/ProgramFolderUnit.h"
+#include "startup/SingleInstanceUnit.h"
+#include "foundation/UiSeamUnit.h"
+#include "startup/dmod.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "SingleInstanceUnit.h"
+#include "startup/SingleInstanceUnit.h"
 
 #include <QCryptographicHash>
 #include <QDir>

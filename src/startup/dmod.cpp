@@ -1,14 +1,15 @@
-#include "dmod.h"
+#include "startup/dmod.h"
+#include "foundation/ExceptionsUnit.h"
 
-#include "ApolloDataSetUnit.h"
-#include "ClassCFStringUnit.h"
-#include "ClassConnectionBaseUnit.h"
-#include "ClassMainSettingsUnit.h"
-#include "ClassUpdateScriptUnit.h"
-#include "ClockUnit.h"
-#include "FirebirdApiUnit.h"
-#include "IBDatabaseUnit.h"
-#include "UiSeamUnit.h"
+#include "database/dbf/ApolloDataSetUnit.h"
+#include "foundation/ClassCFStringUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "database/scripts/ClassUpdateScriptUnit.h"
+#include "foundation/ClockUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
+#include "database/firebird/IBDatabaseUnit.h"
+#include "foundation/UiSeamUnit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,13 +45,6 @@ const QString kNotice = QStringLiteral(
     "С версии 1.2.0.1 появилась возможность вводить заявления о прикреплении по справкам (до 01.12.2012 "
     "передавались в файлах NATIVE). Просмотрите пункт меню \"Помощь\"-\"Справка по заявлениям\".\r\nВнимание! "
     "Автоматическая обработка присланных файлов начнется после 20.12.2012.\r\n");
-
-QString MessageOf(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const EClassException *>(&e))
-        return own->Message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 bool Exists(const QString &path)
 {
@@ -140,7 +134,7 @@ void TDM::RunStartup()
         m_failed = true;
     } catch (const std::exception &e) {
         // Anything unforeseen fails the start like a failed step, in its own words.
-        AppendError(MessageOf(e));
+        AppendError(ExceptionText(e));
         m_failed = true;
     }
     Finish();

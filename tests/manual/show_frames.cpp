@@ -9,14 +9,14 @@
 //
 // The dialog closes itself after the given number of seconds; with "menu"
 // as the second argument the operations menu is dropped open.
-#include "ClassBaseOneUnit.h"
-#include "FormFrameArrayUnit.h"
-#include "FrameBaseComboUnit.h"
-#include "FrameBaseFrameArrayUnit.h"
-#include "FrameBaseSelectDelUnit.h"
-#include "FrameButtonMenuUnit.h"
-#include "FrameDialogUnit.h"
-#include "WidgetsUiUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
+#include "ui/framework/forms/FormFrameArrayUnit.h"
+#include "ui/framework/frames/FrameBaseComboUnit.h"
+#include "ui/framework/frames/FrameBaseFrameArrayUnit.h"
+#include "ui/framework/frames/FrameBaseSelectDelUnit.h"
+#include "ui/framework/frames/FrameButtonMenuUnit.h"
+#include "ui/framework/frames/FrameDialogUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -11,12 +11,12 @@
 //
 // "plain" shows the list as it opens; "filter" shows the auto-filter row
 // with one entry applied. The window closes itself after the given seconds.
-#include "ClassConnectionBaseUnit.h"
-#include "FrameEhGrid4DSUnit.h"
-#include "GridHeaderViewUnit.h"
-#include "GridViewUnit.h"
-#include "TestDatabaseUnit.h"
-#include "WidgetsUiUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+#include "ui/framework/grid/GridHeaderViewUnit.h"
+#include "ui/framework/grid/GridViewUnit.h"
+#include "support/TestDatabaseUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 // "running" stops midway with the bar shown; "finished" ends the work and
 // shows the closable window with its OK button. The window closes itself
 // after the given number of seconds.
-#include "FormInfoViewUnit.h"
-#include "WidgetsUiUnit.h"
+#include "ui/framework/forms/FormInfoViewUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "DomainFixtureUnit.h"
+#include "support/DomainFixtureUnit.h"
 
-#include "HomeRegionUnit.h"
+#include "domain/HomeRegionUnit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassConnectionBaseUnit.h"
-#include "TestDatabaseUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "support/TestDatabaseUnit.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "KeyboardUnit.h"
+#include "support/KeyboardUnit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

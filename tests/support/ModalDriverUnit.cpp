@@ -1,4 +1,4 @@
-#include "ModalDriverUnit.h"
+#include "support/ModalDriverUnit.h"
 
 #include <QApplication>
 #include <QDialog>

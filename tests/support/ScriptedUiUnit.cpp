@@ -1,4 +1,4 @@
-#include "ScriptedUiUnit.h"
+#include "support/ScriptedUiUnit.h"
 
 namespace {
 

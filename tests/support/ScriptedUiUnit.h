@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassProgressUnit.h"
-#include "UiSeamUnit.h"
+#include "foundation/ClassProgressUnit.h"
+#include "foundation/UiSeamUnit.h"
 
 #include <QQueue>
 #include <QString>

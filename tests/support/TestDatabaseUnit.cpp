@@ -1,8 +1,8 @@
-#include "TestDatabaseUnit.h"
+#include "support/TestDatabaseUnit.h"
 
-#include "DatabaseDefaultsUnit.h"
-#include "ExceptionsUnit.h"
-#include "FirebirdApiUnit.h"
+#include "foundation/DatabaseDefaultsUnit.h"
+#include "foundation/ExceptionsUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
 
 #include <QFile>
 

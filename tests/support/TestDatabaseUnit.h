@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IBDatabaseUnit.h"
+#include "database/firebird/IBDatabaseUnit.h"
 
 #include <QString>
 #include <QTemporaryDir>

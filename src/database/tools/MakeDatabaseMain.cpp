@@ -4,11 +4,11 @@
 // from the program version, so the two can never disagree. The file is built
 // under a temporary name and moved into place only when complete.
 
-#include "ClassConnectionBaseUnit.h"
-#include "ClassSqlScriptUnit.h"
-#include "DatabaseDefaultsUnit.h"
-#include "FirebirdApiUnit.h"
-#include "IBDatabaseUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/scripts/ClassSqlScriptUnit.h"
+#include "foundation/DatabaseDefaultsUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
+#include "database/firebird/IBDatabaseUnit.h"
 #include "QuorvanelVersion.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ColorMapUnit.h"
+#include "ui/framework/ColorMapUnit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ColorNameUnit.h"
+#include "ui/framework/ColorNameUnit.h"
 
 #include <QHash>
 
@@ -11,6 +11,7 @@ const QHash<QString, TColor> &ColorNames()
         const struct {
             const char *name;
             quint32 value;
+        // clang-format off
         } table[] = {
             {"clBlack", 0x000000},     {"clMaroon", 0x000080},        {"clGreen", 0x008000},
             {"clOlive", 0x008080},     {"clNavy", 0x800000},          {"clPurple", 0x800080},
@@ -32,6 +33,7 @@ const QHash<QString, TColor> &ColorNames()
             {"clGradientActiveCaption", 0xFF00001B}, {"clGradientInactiveCaption", 0xFF00001C},
             {"clMenuHighlight", 0xFF00001D}, {"clMenuBar", 0xFF00001E},
         };
+        // clang-format on
         QHash<QString, TColor> map;
         for (const auto &entry : table)
             map.insert(QString::fromLatin1(entry.name).toUpper(), static_cast<TColor>(entry.value));

@@ -1,4 +1,4 @@
-#include "FieldTextUnit.h"
+#include "ui/framework/FieldTextUnit.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "KeyEventsUnit.h"
+#include "ui/framework/KeyEventsUnit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

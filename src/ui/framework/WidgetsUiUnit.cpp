@@ -1,7 +1,7 @@
-#include "WidgetsUiUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
 
-#include "ClassBaseOneUnit.h"
-#include "FormInfoViewUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
+#include "ui/framework/forms/FormInfoViewUnit.h"
 
 #include <QApplication>
 #include <QComboBox>

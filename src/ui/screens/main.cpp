@@ -1,7 +1,7 @@
-#include "main.h"
+#include "ui/screens/main.h"
 
-#include "ClassMainSettingsUnit.h"
-#include "ProgramFolderUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/ProgramFolderUnit.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormBaseUnit.h"
-#include "ProgramEntryUnit.h"
+#include "ui/framework/forms/FormBaseUnit.h"
+#include "startup/ProgramEntryUnit.h"
 
 #include <memory>
 

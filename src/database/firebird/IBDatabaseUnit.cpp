@@ -1,0 +1,171 @@
+#include "database/firebird/IBDatabaseUnit.h"
+
+#include "foundation/ExceptionsUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
+#include "database/firebird/IBQueryUnit.h"
+
+#include <QSqlError>
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_nextConnection{0};
+
+QString ErrorText(const QSqlError &error)
+{
+    const QString db = error.databaseText().trimmed();
+    return db.isEmpty() ? error.text().trimmed() : db;
+}
+
+} // namespace
+
+TIBDatabase::TIBDatabase()
+{
+    FirebirdApi::PrepareEnvironment();
+    m_connectionName = QStringLiteral("qv_ib_%1").arg(++g_nextConnection);
+    QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
+}
+
+TIBDatabase::~TIBDatabase()
+{
+    try {
+        Close();
+    } catch (const std::exception &) {
+        // Nothing useful can be done while the program tears down.
+    }
+    for (TIBQuery *q : std::as_const(m_queries))
+        q->ForgetDatabase();
+    m_queries.clear();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QStringList TIBDatabase::StandardParams(const QString &password)
+{
+    return {QStringLiteral("user_name=sysdba"), QStringLiteral("password=") + password,
+            QStringLiteral("lc_ctype=WIN1251"), QStringLiteral("force_write=1")};
+}
+
+QString TIBDatabase::ParamValue(const QString &name) const
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString &p : Params)
+        if (p.startsWith(prefix, Qt::CaseInsensitive))
+            return p.mid(prefix.size());
+    return QString();
+}
+
+QSqlDatabase TIBDatabase::Connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TIBDatabase::Connected() const
+{
+    return Connection().isOpen();
+}
+
+void TIBDatabase::SetConnected(bool value)
+{
+    if (value)
+        Open();
+    else
+        Close();
+}
+
+void TIBDatabase::Open()
+{
+    if (Connected())
+        return;
+    if (DatabaseName.isEmpty())
+        throw EDatabaseError(QStringLiteral("Database name is missing"));
+    const QString user = ParamValue(QStringLiteral("user_name"));
+    const QString password = ParamValue(QStringLiteral("password"));
+    if (ParamValue(QStringLiteral("force_write")) == QLatin1String("1")) {
+        QString error;
+        if (!FirebirdApi::EnsureForcedWrites(DatabaseName, user, password, &error))
+            throw EDatabaseError(error);
+    }
+    QSqlDatabase db = Connection();
+    db.setDatabaseName(DatabaseName);
+    db.setUserName(user);
+    db.setPassword(password);
+    if (!db.open()) {
+        const QString text = ErrorText(db.lastError());
+        throw EDatabaseError(text);
+    }
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    m_inTransaction = false;
+}
+
+void TIBDatabase::Close()
+{
+    QSqlDatabase db = Connection();
+    if (!db.isOpen())
+        return;
+    CloseDataSets();
+    for (TIBQuery *q : std::as_const(m_queries))
+        q->Unprepare();
+    if (m_inTransaction) {
+        // Work that no operation committed is not kept.
+        db.rollback();
+        m_inTransaction = false;
+        ++m_generation;
+    }
+    db.close();
+}
+
+void TIBDatabase::StartTransaction()
+{
+    if (m_inTransaction)
+        return;
+    QSqlDatabase db = Connection();
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("Database not open"));
+    if (!db.transaction())
+        throw EDatabaseError(ErrorText(db.lastError()));
+    m_inTransaction = true;
+    ++m_generation;
+}
+
+void TIBDatabase::EndTransaction(bool commit)
+{
+    if (!m_inTransaction)
+        throw EDatabaseError(QStringLiteral("Transaction is not active"));
+    CloseDataSets();
+    QSqlDatabase db = Connection();
+    const bool ok = commit ? db.commit() : db.rollback();
+    // The driver forgets its transaction handle whether or not the engine
+    // agreed, so the next statement needs a new transaction either way.
+    m_inTransaction = false;
+    ++m_generation;
+    if (!ok)
+        throw EDatabaseError(ErrorText(db.lastError()));
+}
+
+void TIBDatabase::Commit()
+{
+    EndTransaction(true);
+}
+
+void TIBDatabase::Rollback()
+{
+    EndTransaction(false);
+}
+
+void TIBDatabase::AttachQuery(TIBQuery *query)
+{
+    if (!m_queries.contains(query))
+        m_queries.append(query);
+}
+
+void TIBDatabase::DetachQuery(TIBQuery *query)
+{
+    m_queries.removeAll(query);
+}
+
+void TIBDatabase::CloseDataSets()
+{
+    for (TIBQuery *q : std::as_const(m_queries))
+        if (q->Active())
+            q->Close();
+}

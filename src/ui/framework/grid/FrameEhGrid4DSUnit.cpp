@@ -1,0 +1,636 @@
+#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+
+#include "foundation/CFUnit.h"
+#include "database/memory/ClassClientDSUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
+#include "foundation/ExceptionsUnit.h"
+#include "ui/framework/FieldTextUnit.h"
+#include "ui/framework/grid/GridDataModelUnit.h"
+#include "ui/framework/grid/GridHeaderViewUnit.h"
+#include "ui/framework/grid/GridViewUnit.h"
+#include "foundation/UiSeamUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+const QString kFrameName = QStringLiteral("Фрэйм TFrameEhGrid4DS.");
+
+} // namespace
+
+TFrameEhGrid4DS::TExcelWriter &TFrameEhGrid4DS::ExcelWriter()
+{
+    static TExcelWriter writer;
+    return writer;
+}
+
+TFrameEhGrid4DS::TDocumentOpener &TFrameEhGrid4DS::DocumentOpener()
+{
+    static TDocumentOpener opener = [](const QString &fileName) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    };
+    return opener;
+}
+
+TFrameEhGrid4DS::TFrameEhGrid4DS(QWidget *parent) : TFrameBaseEx(parent)
+{
+    SetVersion(QStringLiteral("TFrameEhGrid4DS"), QStringLiteral("1.0.0.31"),
+               QStringLiteral("24.02.2011\\04.09.2018"));
+    FrameDataSource = new TGridDataModel(this);
+    FrameDataSource->setObjectName(QStringLiteral("FrameDataSource"));
+
+    BuildActions();
+    BuildTools();
+
+    FrameGrid = new TGridView(PanelClient);
+    FrameGrid->setObjectName(QStringLiteral("FrameGrid"));
+    FrameGrid->setModel(FrameDataSource);
+    FrameGrid->SetSelection(&m_selection);
+    FrameDataSource->SetSelection(&m_selection);
+    ClientLayout->addWidget(FrameGrid, 1);
+    SetGridColor(palette().color(QPalette::ToolTipBase));
+    FrameGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    FrameGrid->installEventFilter(this);
+    FrameGrid->viewport()->installEventFilter(this);
+
+    GridKeyDownHandler = [this](int &key, Qt::KeyboardModifiers shift) { FrameGridKeyDown(key, shift); };
+    FrameGrid->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
+        if (GridKeyDownHandler)
+            GridKeyDownHandler(key, shift);
+    };
+    FrameGrid->OnKeyPress = [this](QChar &key) { FrameGridKeyPress(key); };
+    FrameGrid->OnMouseDown = [this](QMouseEvent *event) { FrameGridMouseDown(event); };
+    connect(FrameGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { OnCurrentChanged(); });
+    connect(FrameGrid, &TGridView::CellClicked, this, [this] { FrameGridCellClick(); });
+    connect(FrameGrid, &TGridView::RowSelectionChanged, this, [this] { UpdateStatus(); });
+    connect(FrameGrid->Header(), &TGridHeaderView::TitleClicked, this, &TFrameEhGrid4DS::OnTitleClicked);
+    connect(FrameGrid->Header(), &TGridHeaderView::FilterApplyRequested, this, [this] { ApplyAutoFilter(); });
+    connect(FrameGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        FramePMPopup();
+        FramePM->popup(FrameGrid->viewport()->mapToGlobal(at));
+    });
+    connect(FrameDataSource, &TGridDataModel::RowsFetched, this, [this] { FrameDataSourceDataChange(); });
+    connect(FrameDataSource, &TGridDataModel::FetchFailed, this, [this](const QString &text) {
+        LastErrorText = text;
+        LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
+        ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
+    });
+    connect(FrameDataSource, &QAbstractItemModel::modelAboutToBeReset, this, [this] { KeepWidths(); });
+    connect(FrameDataSource, &QAbstractItemModel::modelReset, this, [this] { ApplyWidths(); });
+
+    BuildMenu();
+
+    Clear();
+    ShowErrors = true;
+    UseColors = false;
+    SetStatusVisible(true);
+    SetToolbarVisible(true);
+    WhereMarker.clear();
+    AutoFilterAllowed = true;
+}
+
+TFrameEhGrid4DS::~TFrameEhGrid4DS()
+{
+    if (m_findDialog)
+        delete m_findDialog;
+    Clear();
+}
+
+// --- connection and statement ----------------------------------------------
+
+void TFrameEhGrid4DS::FreeConnections()
+{
+    // The model lets go of the result before its owner is freed.
+    m_dataSet = nullptr;
+    FrameDataSource->SetDataSet(nullptr);
+    m_filterCopy.reset();
+    m_exec.reset();
+    m_query.reset();
+    m_wasOpen = false;
+}
+
+void TFrameEhGrid4DS::SetData(TComponent *component)
+{
+    TFrameBase::SetData(component);
+    FreeConnections();
+    m_selection.Clear();
+    SqlConnection = false;
+    if (!component)
+        return;
+    try {
+        m_query = TClassConnectionBase::CreateFor(component);
+        m_exec = TClassConnectionBase::CreateFor(component);
+    } catch (const std::exception &e) {
+        m_query.reset();
+        m_exec.reset();
+        LastErrorText = ExceptionText(e);
+        LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
+        return;
+    }
+    SqlConnection = m_query->Kind != TClassConnectionBase::kindDS && m_query->Kind != TClassConnectionBase::kindApollo;
+    m_dataSet = m_query->DataSet();
+    if (SqlConnection && !m_statement.isEmpty())
+        m_query->SetSQL(m_statement);
+    FrameDataSource->SetDataSet(m_dataSet);
+    m_wasOpen = m_dataSet && m_dataSet->Active();
+    if (m_wasOpen)
+        AfterOpen();
+}
+
+void TFrameEhGrid4DS::SetSQL(const QString &text)
+{
+    CloseDataSet();
+    m_baseSql = text;
+    m_statement = text;
+    if (m_query)
+        m_query->SetSQL(text);
+}
+
+QString TFrameEhGrid4DS::StatementText() const
+{
+    return m_query && SqlConnection ? m_query->GetSQL() : m_statement;
+}
+
+// --- columns and keys -------------------------------------------------------
+
+void TFrameEhGrid4DS::SetColumns(const QStringList &fields)
+{
+    QStringList names = fields;
+    if (names.isEmpty()) {
+        if (!m_baseSql.isEmpty() && SqlConnection && m_query && m_dataSet) {
+            CloseDataSet();
+            const QString aside = m_query->GetSQL();
+            try {
+                if (!m_query->InTransaction())
+                    m_query->StartTransaction();
+                m_query->SetSQL(m_baseSql);
+                m_dataSet->Open();
+                names = m_dataSet->FieldNames();
+            } catch (const std::exception &) {
+                // Without the fields the grid shows whatever a result brings.
+            }
+            try {
+                m_dataSet->Close();
+            } catch (const std::exception &) {
+            }
+            m_query->SetSQL(aside);
+            FrameDataSource->Rebind();
+        } else if (m_dataSet && m_dataSet->Active()) {
+            names = m_dataSet->FieldNames();
+        }
+    }
+    ColumnFields.clear();
+    for (const QString &name : std::as_const(names))
+        ColumnFields.append(name.trimmed());
+    m_sortOrder.clear();
+    m_sortDescending.clear();
+    m_widths.clear();
+    FrameDataSource->SetColumnFields(ColumnFields);
+    if (FrameGrid->Header()->FilterVisible()) {
+        // One filter cell per column: build them anew for the new columns.
+        FrameGrid->Header()->SetFilterVisible(false);
+        FrameGrid->Header()->SetFilterVisible(true);
+    }
+}
+
+void TFrameEhGrid4DS::SetTitles(const QStringList &titles)
+{
+    if (titles.size() != FrameDataSource->columnCount())
+        return;
+    QStringList trimmed;
+    for (const QString &t : titles)
+        trimmed.append(t.trimmed());
+    FrameDataSource->SetTitles(trimmed);
+}
+
+void TFrameEhGrid4DS::SetWidths(const QList<int> &widths)
+{
+    const int columns = FrameDataSource->columnCount();
+    if (widths.size() == 1) {
+        for (int c = 0; c < columns; ++c)
+            FrameGrid->horizontalHeader()->resizeSection(c, widths.front());
+    } else if (widths.size() == columns) {
+        for (int c = 0; c < columns; ++c)
+            FrameGrid->horizontalHeader()->resizeSection(c, widths[c]);
+    } else {
+        return;
+    }
+    KeepWidths();
+}
+
+void TFrameEhGrid4DS::KeepWidths()
+{
+    const int columns = FrameDataSource->columnCount();
+    m_widths.clear();
+    for (int c = 0; c < columns; ++c)
+        m_widths.append(FrameGrid->horizontalHeader()->sectionSize(c));
+}
+
+void TFrameEhGrid4DS::ApplyWidths()
+{
+    if (m_widths.size() != FrameDataSource->columnCount())
+        return;
+    for (int c = 0; c < m_widths.size(); ++c)
+        FrameGrid->horizontalHeader()->resizeSection(c, m_widths[c]);
+}
+
+void TFrameEhGrid4DS::SetKeyFields(const QStringList &names)
+{
+    KeyFields = names;
+    KeyCount = static_cast<int>(names.size());
+    QStringList upper;
+    for (const QString &n : names)
+        upper.append(n.trimmed().toUpper());
+    KeyFieldList = upper.join(QLatin1Char(';'));
+}
+
+int TFrameEhGrid4DS::FindColumn(const QString &fieldName) const
+{
+    const QStringList shown = FrameDataSource->ShownFields();
+    for (int c = 0; c < shown.size(); ++c)
+        if (shown[c].compare(fieldName.trimmed(), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+TField &TFrameEhGrid4DS::FieldByName(const QString &name) const
+{
+    if (!m_dataSet)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return m_dataSet->FieldByName(name);
+}
+
+QList<int> TFrameEhGrid4DS::GetColumnWidths(const QStringList &fields) const
+{
+    QList<int> widths;
+    for (const QString &name : fields) {
+        const int c = FindColumn(name);
+        if (c < 0)
+            return {};
+        widths.append(FrameGrid->horizontalHeader()->sectionSize(c));
+    }
+    return widths;
+}
+
+// --- conditions and running -------------------------------------------------
+
+void TFrameEhGrid4DS::SetWhereFilter(const QString &condition)
+{
+    const QString trimmed = condition.trimmed();
+    FWhereFilter = trimmed.isEmpty() ? QString() : QLatin1Char(' ') + trimmed + QLatin1Char(' ');
+    ComposeStatement(true);
+}
+
+void TFrameEhGrid4DS::SetWherePart(int index, const QString &condition)
+{
+    if (index < 0)
+        return;
+    while (WhereParts.size() <= index)
+        WhereParts.append(QString());
+    const QString trimmed = condition.trimmed();
+    WhereParts[index] = trimmed.isEmpty() ? QString() : QLatin1Char(' ') + trimmed + QLatin1Char(' ');
+    if (AutoRefresh)
+        ComposeStatement(true);
+}
+
+void TFrameEhGrid4DS::ClearWhereParts(const QList<int> &indices)
+{
+    if (WhereParts.isEmpty())
+        return;
+    if (indices.contains(-1)) {
+        WhereParts.clear();
+    } else {
+        for (const int i : indices)
+            if (i >= 0 && i < WhereParts.size())
+                WhereParts[i].clear();
+    }
+    if (AutoRefresh)
+        ComposeStatement(true);
+}
+
+QString TFrameEhGrid4DS::GetWhereStatementAll() const
+{
+    return WhereParts.join(QString());
+}
+
+void TFrameEhGrid4DS::SetOrderBy(const QString &text)
+{
+    FOrderBy = text.trimmed().isEmpty() ? QString() : QStringLiteral(" order by ") + text;
+}
+
+void TFrameEhGrid4DS::ComposeStatement(bool reopen)
+{
+    CloseDataSet();
+    const QString conditions = FWhereFilter + GetWhereStatementAll();
+    if (WhereMarker.isEmpty())
+        m_statement = m_baseSql + conditions + FOrderBy;
+    else
+        m_statement = QString(m_baseSql).replace(WhereMarker, conditions) + FOrderBy;
+    if (m_query && SqlConnection)
+        m_query->SetSQL(m_statement);
+    if (reopen)
+        OpenList(true);
+}
+
+void TFrameEhGrid4DS::OpenList(bool restorePosition)
+{
+    CloseDataSet();
+    ShowState(QStringLiteral("beforeopen"), QStringLiteral("ИДЕТ ВЫПОЛНЕНИЕ ЗАПРОСА..."));
+    SetFetchedAll(false);
+    try {
+        OpenDataSet();
+        if (restorePosition)
+            RestorePosition();
+        ShowState(QStringLiteral("afteropen"), QStringLiteral("Запрос выполнен за "));
+        LastError.clear();
+        LastErrorDetail.clear();
+        LastErrorText.clear();
+    } catch (const std::exception &e) {
+        const QString text = ExceptionText(e);
+        if (ShowErrors)
+            Ui().MessageDialog(QStringLiteral("Ошибка при открытии набора!\r\n") + kFrameName + QStringLiteral("\r\n")
+                                   + text,
+                               QString(), mbOK, mtCustom);
+        LastErrorText = text;
+        LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
+        LastErrorDetail = LastError + QStringLiteral("\r\nDBCGrid.SQLText:\r\n") + StatementText()
+                          + QStringLiteral("\r\nFWhereFilter:\r\n") + FWhereFilter
+                          + QStringLiteral("\r\nGetWhereStatementAll:\r\n") + GetWhereStatementAll()
+                          + QStringLiteral("\r\nFOrderBy:\r\n") + FOrderBy + QStringLiteral("\r\n");
+        ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
+        // A result that failed on its first rows is of no use half open.
+        if (SqlConnection && m_dataSet && m_dataSet->Active()) {
+            try {
+                m_dataSet->Close();
+            } catch (const std::exception &) {
+            }
+        }
+        m_wasOpen = false;
+        FrameDataSource->Sync();
+        UpdateStatus();
+        UpdateButtons();
+    }
+}
+
+void TFrameEhGrid4DS::OpenAt(const QStringList &keyValues)
+{
+    if (keyValues.size() != KeyCount)
+        return;
+    CloseDataSet();
+    SavedKeys = keyValues;
+    OpenList(true);
+}
+
+void TFrameEhGrid4DS::SetSavedKeys(const QStringList &keyValues)
+{
+    if (keyValues.size() == KeyCount)
+        SavedKeys = keyValues;
+}
+
+QString TFrameEhGrid4DS::TakeLastError()
+{
+    const QString error = LastError;
+    LastError.clear();
+    return error;
+}
+
+void TFrameEhGrid4DS::CloseDataSet()
+{
+    if (!m_dataSet)
+        return;
+    if (m_dataSet->Active()) {
+        SaveKeys();
+        if (!SqlConnection)
+            return;
+        m_dataSet->Close();
+    } else if (m_wasOpen && KeyCount > 0 && m_haveRowKeys) {
+        // Closed under the frame (a commit ends every open result): the
+        // keys of the row it was on are the ones to come back to.
+        SavedKeys = m_rowKeys;
+    }
+    m_wasOpen = false;
+    m_haveRowKeys = false;
+    m_rowKeys.clear();
+    m_selection.Clear();
+    FrameDataSource->Rebind();
+}
+
+void TFrameEhGrid4DS::OpenDataSet()
+{
+    if (!m_query || !m_dataSet)
+        throw EDatabaseError(QStringLiteral("Dataset not assigned"));
+    if (SqlConnection) {
+        if (!m_query->InTransaction())
+            m_query->StartTransaction();
+        m_dataSet->Open();
+    } else if (!m_dataSet->Active()) {
+        m_dataSet->Open();
+    }
+    AfterOpen();
+}
+
+void TFrameEhGrid4DS::AfterOpen()
+{
+    m_wasOpen = true;
+    m_selection.Clear();
+    FrameDataSource->SetUseColors(UseColors);
+    FrameDataSource->Rebind();
+    ApplyDataFilter();
+    FillView();
+    if (FrameDataSource->rowCount() > 0)
+        GoToRow(0);
+    FrameDataSourceDataChange();
+}
+
+QStringList TFrameEhGrid4DS::CurrentKeys() const
+{
+    QStringList keys;
+    const int row = m_dataSet->RecNo() - 1;
+    for (const QString &name : KeyFields) {
+        const TField *field = m_dataSet->FindField(name);
+        if (!field)
+            return {};
+        keys.append(FieldDisplayText(m_dataSet->CellValue(row, field->Index())));
+    }
+    return keys;
+}
+
+void TFrameEhGrid4DS::SaveKeys()
+{
+    if (KeyCount <= 0 || !HasData())
+        return;
+    SavedKeys = CurrentKeys();
+}
+
+int TFrameEhGrid4DS::Locate(const QStringList &values)
+{
+    std::vector<int> fields;
+    for (const QString &name : std::as_const(KeyFields)) {
+        const TField *field = m_dataSet->FindField(name);
+        if (!field)
+            return -1;
+        fields.push_back(field->Index());
+    }
+    for (int row = 0;; ++row) {
+        while (row >= m_dataSet->RecordCount()) {
+            if (m_dataSet->AllFetched() || m_dataSet->FetchRows(FrameDataSource->PageSize) == 0)
+                return -1;
+        }
+        bool same = true;
+        for (size_t k = 0; k < fields.size() && same; ++k)
+            same = FieldDisplayText(m_dataSet->CellValue(row, fields[k])) == values[static_cast<int>(k)];
+        if (same)
+            return row;
+    }
+}
+
+void TFrameEhGrid4DS::RestorePosition()
+{
+    if (KeyCount <= 0 || SavedKeys.size() != KeyCount || !HasData())
+        return;
+    const int row = Locate(SavedKeys);
+    FrameDataSource->Sync();
+    if (row >= 0)
+        GoToDataSetRow(row);
+}
+
+// --- rows -------------------------------------------------------------------
+
+bool TFrameEhGrid4DS::HasData() const
+{
+    return m_dataSet && m_dataSet->Active() && !m_dataSet->IsEmpty();
+}
+
+int TFrameEhGrid4DS::CurrentRecNo() const
+{
+    if (!HasData())
+        return 0;
+    const QModelIndex current = FrameGrid->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+int TFrameEhGrid4DS::ShownRecordCount() const
+{
+    return FrameDataSource->rowCount();
+}
+
+void TFrameEhGrid4DS::GoToRow(int row)
+{
+    if (row < 0 || row >= FrameDataSource->rowCount())
+        return;
+    const QModelIndex current = FrameGrid->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    if (FrameDataSource->columnCount() > 0) {
+        const QModelIndex target = FrameDataSource->index(row, column);
+        FrameGrid->setCurrentIndex(target);
+        FrameGrid->scrollTo(target);
+    }
+    OnCurrentChanged();
+}
+
+void TFrameEhGrid4DS::GoToDataSetRow(int row)
+{
+    FrameDataSource->Sync();
+    const int viewRow = FrameDataSource->ViewRow(row);
+    if (viewRow >= 0)
+        GoToRow(viewRow);
+}
+
+void TFrameEhGrid4DS::OnCurrentChanged()
+{
+    const QModelIndex current = FrameGrid->currentIndex();
+    if (!current.isValid() || !HasData())
+        return;
+    const int row = FrameDataSource->DataSetRow(current.row());
+    if (row < 0)
+        return;
+    if (m_dataSet->RecNo() != row + 1)
+        m_dataSet->SetRecNo(row + 1);
+    FrameDataSource->SetCurrentDataSetRow(row);
+    FrameDataSourceDataChange();
+}
+
+void TFrameEhGrid4DS::FillView()
+{
+    if (m_filling)
+        return;
+    m_filling = true;
+    const int rowHeight = std::max(1, FrameGrid->verticalHeader()->defaultSectionSize());
+    const int wanted = FrameGrid->viewport()->height() / rowHeight + 2;
+    const int top = std::max(0, FrameGrid->rowAt(0));
+    try {
+        while (FrameDataSource->canFetchMore(QModelIndex()) && FrameDataSource->rowCount() < top + wanted)
+            FrameDataSource->fetchMore(QModelIndex());
+    } catch (...) {
+        m_filling = false;
+        throw;
+    }
+    m_filling = false;
+}
+
+void TFrameEhGrid4DS::CheckFetchedAll()
+{
+    bool all = FetchedAll;
+    if (HasData()) {
+        const int drawn = FrameGrid->DrawnRowsHeight();
+        const int visible = FrameGrid->VisibleRowCount() + (FrameGrid->TitleRowHeight() > 0 ? 1 : 0);
+        const int rowHeight = visible > 0 ? drawn / visible : 0;
+        const int client = FrameGrid->viewport()->height() + FrameGrid->TitleRowHeight();
+        if (m_dataSet->AllFetched() || drawn + rowHeight + 2 < client)
+            all = true;
+    }
+    SetFetchedAll(all);
+}
+
+void TFrameEhGrid4DS::FrameDataSourceDataChange()
+{
+    if (HasData() && KeyCount > 0) {
+        m_rowKeys = CurrentKeys();
+        m_haveRowKeys = true;
+    }
+    CheckFetchedAll();
+}
+
+void TFrameEhGrid4DS::Clear()
+{
+    WhereParts.clear();
+    KeyFields.clear();
+    ColumnFields.clear();
+    SavedKeys.clear();
+    m_widths.clear();
+    m_sortOrder.clear();
+    m_sortDescending.clear();
+    m_selection.Clear();
+    if (FrameGrid && FrameGrid->Header()->FilterVisible())
+        FrameGrid->Header()->SetFilterVisible(false);
+    if (ActionAutoFilterShow)
+        ActionAutoFilterShow->setChecked(false);
+    FreeConnections();
+    FrameDataSource->SetColumnFields(QStringList());
+    RestoreCursor();
+    FrameDataSource->ResetColorLookup();
+    LastError.clear();
+    LastErrorDetail.clear();
+    LastErrorText.clear();
+    SavedFilter.clear();
+    FWhereFilter.clear();
+    FOrderBy.clear();
+    m_baseSql.clear();
+    m_statement.clear();
+    m_dataFilter.clear();
+    m_dataFiltered = false;
+    m_rowKeys.clear();
+    m_haveRowKeys = false;
+    KeyCount = 0;
+    KeyFieldList.clear();
+    FetchedAll = false;
+    SqlConnection = false;
+    AutoRefresh = true;
+}

@@ -1,0 +1,210 @@
+// The institution: loading by code in its written forms, both statements,
+// failures, reading a row and copying.
+
+#include "domain/ClassLpuUnit.h"
+#include "support/DomainFixtureUnit.h"
+#include "support/ScriptedUiUnit.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kFailure = QStringLiteral("Не загружены данные TClassLpu.");
+
+} // namespace
+
+class TestClassLpu : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedUi> m_ui;
+    std::unique_ptr<TDomainFixture> m_fx;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_ui = std::make_unique<TScriptedUi>();
+        m_fx = std::make_unique<TDomainFixture>();
+        QVERIFY2(m_fx->Create(), qPrintable(m_fx->Error));
+    }
+    void cleanup()
+    {
+        m_fx.reset();
+        m_ui.reset();
+    }
+
+    void construction()
+    {
+        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        QCOMPARE(lpu->Version, QStringLiteral("1.0.0.15"));
+        QCOMPARE(lpu->VersionDates, QStringLiteral("01.04.2010\\01.06.2015"));
+        QCOMPARE(lpu->QueryIndex, 0);
+        QCOMPARE(lpu->Queries.size(), 2);
+        QVERIFY(lpu->Connection());
+        QVERIFY(lpu->IsEmpty());
+        QVERIFY(m_ui->Shown.isEmpty());
+    }
+
+    // clang-format off
+    void loadByCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("queryIndex");
+        QTest::newRow("05") << "05" << 0;
+        QTest::newRow("5") << "5" << 0;
+        QTest::newRow("5 between blanks") << " 5 " << 0;
+        QTest::newRow("005, table statement") << "005" << 1;
+        QTest::newRow("5, table statement") << "5" << 1;
+    }
+    // clang-format on
+    void loadByCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, queryIndex);
+        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        lpu->SetQueryIndex(queryIndex);
+        QVERIFY2(lpu->Load(code), qPrintable(lpu->Connection()->Errors().GetText()));
+        QCOMPARE(lpu->npp, QStringLiteral("005"));
+        QCOMPARE(lpu->CodeAsInt(), 5);
+        QCOMPARE(lpu->DisplayText, QStringLiteral("ОБУЗ Городская клиническая больница № 5 (Код: 5, ОКАТО: "
+                                                  "24401000000, ОГРН: 1023700000001)"));
+        QCOMPARE(lpu->nameshort, QStringLiteral("ГКБ 5"));
+        QCOMPARE(lpu->nppprev, QStringLiteral("0"));
+        QCOMPARE(lpu->nppprev2, QStringLiteral("1"));
+        QCOMPARE(lpu->okpo, QStringLiteral("01234567"));
+        QCOMPARE(lpu->addr, QStringLiteral("г. Иваново, ул. Ленина, 1"));
+        QCOMPARE(lpu->phone, QStringLiteral("22-33-44"));
+        QVERIFY(lpu->foms);
+        QVERIFY(lpu->master);
+        QVERIFY(lpu->skor_mp);
+        QCOMPARE(lpu->date_end, 0.0);
+        QVERIFY(!lpu->IsEmpty());
+        QCOMPARE(lpu->Errors().Count(), 0);
+        if (queryIndex == 0) {
+            QCOMPARE(lpu->terrname_, QStringLiteral("Территория ТФОМС"));
+            QCOMPARE(lpu->terr_id, QStringLiteral("1"));
+        } else {
+            QVERIFY(lpu->terrname_.isEmpty());
+            QVERIFY(lpu->terr_id.isEmpty());
+        }
+    }
+
+    void closedInstitution()
+    {
+        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        QVERIFY(lpu->Load(QStringLiteral("12")));
+        QCOMPARE(lpu->npp, QStringLiteral("012"));
+        QVERIFY(!lpu->master);
+        QVERIFY(!lpu->foms);
+        QVERIFY(!lpu->skor_mp);
+        QCOMPARE(lpu->terr_id, QStringLiteral("0"));   // no territory for its OKATO
+        QCOMPARE(lpu->date_end, DateTimeConv::FromQDate(QDate(2019, 7, 1)));
+    }
+
+    // clang-format off
+    void loadFails_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "ЛПУ";
+        QTest::newRow("000") << "000";
+        QTest::newRow("unknown") << "77";
+        QTest::newRow("beyond an integer") << "99999999999";
+    }
+    // clang-format on
+    void loadFails()
+    {
+        QFETCH(QString, code);
+        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        QVERIFY(lpu->Load(QStringLiteral("5")));
+        QVERIFY(!lpu->Load(code));
+        QVERIFY(lpu->IsEmpty());
+        QVERIFY(lpu->name.isEmpty());
+        QVERIFY(!lpu->master);
+        QCOMPARE(lpu->Errors().GetText(), kFailure);
+        QVERIFY(m_ui->Shown.isEmpty());
+    }
+
+    // clang-format off
+    void codesWithoutDigitsNeverReachTheDatabase_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "ЛПУ";
+        QTest::newRow("000") << "000";
+    }
+    // clang-format on
+    void codesWithoutDigitsNeverReachTheDatabase()
+    {
+        QFETCH(QString, code);
+        // A statement the database would refuse: any attempt leaves its error.
+        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        lpu->Queries[0] = QStringLiteral("select * from no_such_table where npp=:lpu");
+        QVERIFY(!lpu->Load(code));
+        QCOMPARE(lpu->Errors().GetText(), kFailure);
+        QCOMPARE(lpu->Connection()->Errors().Count(), 0);
+    }
+
+    void databaseErrorBecomesTheFailureLine()
+    {
+        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        lpu->Queries[0] = QStringLiteral("select * from no_such_table where npp=:lpu");
+        QVERIFY(!lpu->Load(5));
+        QCOMPARE(lpu->Errors().GetText(), kFailure);
+        QVERIFY(lpu->Connection()->Errors().Count() > 0);
+    }
+
+    void loadFromDatasetColumns()
+    {
+        auto &c = m_fx->Connection();
+        // Without skor_mp: still loads.
+        QVERIFY(c.Execute(QStringLiteral("select l.npp,l.nppprev,l.nppprev2,l.name,l.nameshort,null terrname_,"
+                                         "l.okato,l.okpo,l.fomc foms,master,l.ogrn,l.adress addr,l.phone,"
+                                         "null terr_id,l.date_end from lpu l where l.npp=5")));
+        auto lpu = MakeObject<TClassLpu>();
+        QVERIFY(lpu->LoadFromDataset(*c.DataSet()));
+        QCOMPARE(lpu->npp, QStringLiteral("5"));   // filled only by Load
+        QVERIFY(!lpu->skor_mp);
+        QVERIFY(lpu->master);
+
+        // Without date_end: does not.
+        QVERIFY(c.Execute(QStringLiteral("select l.npp,l.nppprev,l.nppprev2,l.name,l.nameshort,null terrname_,"
+                                         "l.okato,l.okpo,l.fomc foms,master,l.ogrn,l.adress addr,l.phone,"
+                                         "null terr_id,l.skor_mp from lpu l where l.npp=5")));
+        QVERIFY(!lpu->LoadFromDataset(*c.DataSet()));
+        QCOMPARE(lpu->Errors().Count(), 0);
+    }
+
+    void assignCopiesWithOwnConnection()
+    {
+        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        QVERIFY(lpu->Load(5));
+        auto copy = MakeObject<TClassLpu>();
+        copy->Assign(lpu.get());
+        QCOMPARE(copy->IsEmpty(), lpu->IsEmpty());
+        QCOMPARE(copy->npp, lpu->npp);
+        QCOMPARE(copy->master, lpu->master);
+        QCOMPARE(copy->DisplayText, lpu->DisplayText);
+        QVERIFY(copy->Connection());
+        QVERIFY(copy->Connection() != lpu->Connection());
+        QCOMPARE(copy->GetConnectionComponent(), lpu->GetConnectionComponent());
+        lpu.reset();
+        QVERIFY(copy->Load(12));
+
+        // A source without a connection leaves the copy without one.
+        auto bare = MakeObject<TClassLpu>();
+        copy->Assign(bare.get());
+        QVERIFY(!copy->Connection());
+        QVERIFY(copy->IsEmpty());
+    }
+
+    void assignFromNothingAborts()
+    {
+        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        QVERIFY(lpu->Load(5));
+        QVERIFY_THROWS_EXCEPTION(EAbort, lpu->Assign(nullptr));
+        QVERIFY(lpu->IsEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClassLpu)
+#include "tst_ClassLpu.moc"

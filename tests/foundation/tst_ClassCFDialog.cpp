@@ -1,0 +1,149 @@
+#include "foundation/CFUnit.h"
+#include "support/ScriptedUiUnit.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void WriteFile(const QString &path, const QByteArray &bytes = "old")
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+class TestClassCFDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void boxesGoThroughTheSeam()
+    {
+        TScriptedUi ui;
+        TClassCFDialog::ShowErrorBox(QStringLiteral("сбой"), QStringLiteral("Ошибка"));
+        TClassCFDialog::ShowWarningBox(QStringLiteral("w"));
+        TClassCFDialog::ShowInfoBox(QStringLiteral("i"));
+        ui.Answers.enqueue(mrOk);
+        QCOMPARE(TCF::Dialog().ConfirmBox(QStringLiteral("точно?"), QStringLiteral("Вопрос")), int(mrOk));
+        QCOMPARE(TCF::Dialog().ConfirmBox(QStringLiteral("точно?")), int(mrCancel));
+        QCOMPARE(ui.Shown.size(), 5);
+        QCOMPARE(ui.Shown[0].dlgType, mtError);
+        QCOMPARE(ui.Shown[0].buttons, TMsgDlgButtons(mbOK));
+        QCOMPARE(ui.Shown[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(ui.Shown[1].dlgType, mtWarning);
+        QCOMPARE(ui.Shown[2].dlgType, mtInformation);
+        QCOMPARE(ui.Shown[3].dlgType, mtConfirmation);
+        QCOMPARE(ui.Shown[3].buttons, TMsgDlgButtons(mbOK | mbCancel));
+    }
+
+    void chooseFromList()
+    {
+        TScriptedUi ui;
+        ui.Answers.enqueue(mrOk);
+        ui.ChoiceIndexes.enqueue(2);
+        int index = -5;
+        const QStringList choices{QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")};
+        QCOMPARE(TClassCFDialog::ChooseFromList(QStringLiteral("Выберите"), QStringLiteral("Т"), choices, index),
+                 int(mrOk));
+        QCOMPARE(index, 2);
+        QCOMPARE(ui.Shown.last().kind, QStringLiteral("choose"));
+        QCOMPARE(ui.Shown.last().choices, choices);
+    }
+
+    void askSaveFileRequest()
+    {
+        TScriptedUi ui;
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("Выгрузка из таблицы.xlsx"));
+        ui.Files.enqueue(target);
+        QCOMPARE(TClassCFDialog::AskSaveFile(QStringLiteral("/elsewhere/Выгрузка из таблицы.xls"), dir.path()), target);
+        // Only the name part is proposed, as the .xlsx the writer makes.
+        QCOMPARE(ui.Shown.size(), 1);
+        QCOMPARE(ui.Shown[0].kind, QStringLiteral("file"));
+        QCOMPARE(ui.Shown[0].text, dir.path() + QStringLiteral("|Выгрузка из таблицы.xlsx|Excel|*.xlsx"));
+
+        ui.Files.enqueue(dir.filePath(QStringLiteral("a.xml")));
+        TClassCFDialog::AskSaveFile(QStringLiteral("a.xml"), dir.path(), QStringLiteral("XML|*.xml"));
+        QCOMPARE(ui.Shown[1].text, dir.path() + QStringLiteral("|a.xml|XML|*.xml"));
+    }
+
+    void askSaveFileCancelled()
+    {
+        TScriptedUi ui;
+        QCOMPARE(TClassCFDialog::AskSaveFile(QStringLiteral("r.xlsx"), QDir::tempPath()), QString());
+        QCOMPARE(ui.Shown.size(), 1);
+    }
+
+    // clang-format off
+    void askSaveFileReplace_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("user agrees") << int(mrOk) << true;
+        QTest::newRow("user refuses") << int(mrCancel) << false;
+    }
+    // clang-format on
+    void askSaveFileReplace()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        TScriptedUi ui;
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("отчёт.xlsx"));
+        WriteFile(target);
+        ui.Files.enqueue(target);
+        ui.Answers.enqueue(answer);
+
+        const QString result = TClassCFDialog::AskSaveFile(QStringLiteral("отчёт.xlsx"), dir.path());
+
+        QCOMPARE(ui.Shown.size(), 2);
+        QCOMPARE(ui.Shown[1].text, QStringLiteral("Файл уже существует, заменить?"));
+        QCOMPARE(ui.Shown[1].title, QStringLiteral("Замена файла"));
+        QCOMPARE(ui.Shown[1].buttons, TMsgDlgButtons(mbOK | mbCancel));
+        QCOMPARE(result, replaced ? target : QString());
+        // Refused: the user's file is untouched.
+        QCOMPARE(QFileInfo::exists(target), !replaced);
+    }
+
+    void askSaveFileCannotReplace()
+    {
+        TScriptedUi ui;
+        QTemporaryDir dir;
+        // A folder with something inside cannot be deleted like a file.
+        const QString target = dir.filePath(QStringLiteral("busy.xlsx"));
+        QVERIFY(QDir().mkpath(target));
+        WriteFile(target + QStringLiteral("/inside"));
+        ui.Files.enqueue(target);
+        ui.Answers.enqueue(mrOk);
+
+        QCOMPARE(TClassCFDialog::AskSaveFile(QStringLiteral("busy.xlsx"), dir.path()), QString());
+        QCOMPARE(ui.Shown.size(), 3);
+        QCOMPARE(ui.Shown[2].text, QStringLiteral("Невозможно заменить файл:\r\n") + target
+                                       + QStringLiteral("\r\nВозможно он используется"));
+        QCOMPARE(ui.Shown[2].title, QStringLiteral("Ошибка"));
+        QCOMPARE(ui.Shown[2].dlgType, mtError);
+        QVERIFY(QFileInfo::exists(target + QStringLiteral("/inside")));
+    }
+
+    void askOpenFile()
+    {
+        TScriptedUi ui;
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("LPU.DBF"));
+        WriteFile(existing);
+        ui.Files.enqueue(existing);
+        QCOMPARE(TClassCFDialog::AskOpenFile(QString(), dir.path(), QStringLiteral("DBF|*.dbf")), existing);
+        QCOMPARE(ui.Shown[0].text, dir.path() + QStringLiteral("||DBF|*.dbf"));
+
+        // A name that is not there is no answer; nor is a folder.
+        ui.Files.enqueue(dir.filePath(QStringLiteral("missing.xlsx")));
+        QCOMPARE(TClassCFDialog::AskOpenFile(QString(), QString()), QString());
+        QCOMPARE(ui.Shown[1].text, QDir::homePath() + QStringLiteral("||Excel|*.xlsx"));
+        ui.Files.enqueue(dir.path());
+        QCOMPARE(TClassCFDialog::AskOpenFile(QString(), dir.path()), QString());
+        QCOMPARE(TClassCFDialog::AskOpenFile(QString(), dir.path()), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClassCFDialog)
+#include "tst_ClassCFDialog.moc"

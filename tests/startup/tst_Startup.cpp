@@ -1,0 +1,565 @@
+// The start-up sequence of the data module, each case in a program folder of
+// its own: the states of the database files, the version checks, the
+// structure update with its temporary name, the run records and the checks
+// of the reference tables. The log is the scripted information window.
+
+#include "foundation/ClassBaseOneUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/ClockUnit.h"
+#include "foundation/CodecUnit.h"
+#include "foundation/DatabaseDefaultsUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
+#include "database/firebird/IBDatabaseUnit.h"
+#include "support/ScriptedUiUnit.h"
+#include "support/TestDatabaseUnit.h"
+#include "startup/dmod.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QString kDb = QStringLiteral("quorvanel.gdb");
+const QString kTmp = QStringLiteral("quorvanel_updt.gdb");
+const QString kTemplate = QStringLiteral("quorvanel_emp.new");
+const QString kScript = QStringLiteral("update_qv.sql");
+
+const QRegularExpression kGuid(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+
+const QStringList kAllSteps = {
+    QStringLiteral("Проверка gds32.dll...OK"),
+    QStringLiteral("Проверка регистрации классов...OK"),
+    QStringLiteral("Поиск базы...OK"),
+    QStringLiteral("Поиск дублей...OK"),
+    QStringLiteral("Проверка доступа к БД...OK"),
+    QStringLiteral("Проверка №1 на соответствие версий БД...OK"),
+};
+
+QString VersionError(const QString &lead, const QString &database)
+{
+    return lead + QStringLiteral("\r\nВерсия программы  :  1.9.0.6\r\nВерсия базы данных:  ") + database +
+           QStringLiteral("\r\nОбратитесь к разработчику!");
+}
+
+QString Sql(const QString &version, const QString &statement)
+{
+    return QStringLiteral("<V>%1</V><T>SQL</T><A>%2</A>").arg(version, statement);
+}
+
+QString Commit(const QString &version)
+{
+    return QStringLiteral("<V>%1</V><T>CMD</T><A>TRANSCOMMIT</A>").arg(version);
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TScriptedUi> m_ui;
+    std::unique_ptr<TTestProgramFolder> m_folder;
+    std::unique_ptr<TClassMainSettings> m_settings;
+    std::unique_ptr<TDM> m_dm;
+
+    QString File(const QString &name) const { return m_folder->File(name); }
+    bool Exists(const QString &name) const { return QFile::exists(File(name)); }
+
+    // A copy of the empty database under name.
+    void Place(const QString &name)
+    {
+        QVERIFY(QFile::copy(TTestDatabase::TemplatePath(), File(name)));
+        QFile::setPermissions(File(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // Runs statements on the database file name and detaches again, as
+    // another program would have before this start.
+    void Prepare(const QString &name, const QStringList &statements)
+    {
+        TIBDatabase db;
+        db.DatabaseName = File(name);
+        db.Params = TIBDatabase::StandardParams(DatabaseDefaults::Password());
+        db.Open();
+        auto c = TClassConnectionBase::CreateFor(&db);
+        for (const QString &s : statements)
+            QVERIFY2(c->Execute(s), qPrintable(s + QLatin1Char('\n') + c->Errors().GetText()));
+        QVERIFY(c->Commit());
+        c.reset();
+        db.Close();
+    }
+
+    // A value read from the database file name while nothing holds it.
+    QString Read(const QString &name, const QString &sql)
+    {
+        TIBDatabase db;
+        db.DatabaseName = File(name);
+        db.Params = TIBDatabase::StandardParams(DatabaseDefaults::Password());
+        db.Open();
+        auto c = TClassConnectionBase::CreateFor(&db);
+        const QString value = c->GetValue(sql).toString();
+        c.reset();
+        db.Close();
+        return value;
+    }
+
+    void WriteScript(const QStringList &lines)
+    {
+        QFile file(File(kScript));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Codec::ToCp1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+
+    // One start: the settings (as the main window makes them) and the data
+    // module; returns the start-up log.
+    const TInfoRecord &Start()
+    {
+        Stop();
+        m_settings = MakeObject<TClassMainSettings>();
+        m_dm = std::make_unique<TDM>(*m_settings);
+        return *m_ui->InfoViews.back();
+    }
+
+    // The end of a run: the data module detaches.
+    void Stop()
+    {
+        m_dm.reset();
+        m_settings.reset();
+    }
+
+    static QString LastLine(const TInfoRecord &log) { return log.lines.isEmpty() ? QString() : log.lines.last().text; }
+
+    // Fills every reference table so that nothing is reported missing.
+    QStringList References()
+    {
+        return {QStringLiteral("insert into lpu (npp, name, master) values (1, 'Поликлиника', 1)"),
+                QStringLiteral("insert into city (city_id, name, sokr) values ('77000000000', 'Город', 'г')"),
+                QStringLiteral("insert into street (city_id, street_id, name, sokr, street_npp) "
+                               "values ('77000000000', '0001', 'Ленина', 'ул', 1)")};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_ui = std::make_unique<TScriptedUi>();
+        m_folder = std::make_unique<TTestProgramFolder>();
+        QVERIFY(m_folder->IsValid());
+    }
+
+    void cleanup()
+    {
+        Stop();
+        TClock::ClearFixed();
+        m_folder.reset();
+        m_ui.reset();
+    }
+
+    // clang-format off
+    void databaseFileStates_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("error"); // empty: the start succeeds
+
+        const QString bothNames = QStringLiteral(
+            "Ошибка!!!\r\nВ папке с программой обнаружены два\r\nфайла базы данных: \r\nquorvanel.gdb и "
+            "quorvanel_updt.gdb\r\nВозможно имело место принудительное\r\nкопирование одного из файлов БД в "
+            "\r\nпапку с программой\r\nОбратитесь к разработчику.\r\nПрограмма будет закрыта.");
+
+        QTest::newRow("template only: it becomes the database") << QStringList{kTemplate} << QStringList{kDb} << "";
+        QTest::newRow("template and database: the template goes")
+            << QStringList{kTemplate, kDb} << QStringList{kDb} << "";
+        QTest::newRow("temporary name only: renamed back") << QStringList{kTmp} << QStringList{kDb} << "";
+        QTest::newRow("template and temporary name: the update's database wins")
+            << QStringList{kTemplate, kTmp} << QStringList{kDb} << "";
+        QTest::newRow("both names: refused") << QStringList{kDb, kTmp} << QStringList{kDb, kTmp} << bothNames;
+        QTest::newRow("nothing: missing database") << QStringList{} << QStringList{} << QString("missing");
+    }
+    // clang-format on
+    void databaseFileStates()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, error);
+        // Each file carries a mark of its own, to tell which one ends up as
+        // the database.
+        for (const QString &name : before) {
+            Place(name);
+            Prepare(name, {QStringLiteral("insert into dbset (name, val_str) values ('ORIGIN', '%1')").arg(name)});
+        }
+        if (error == QLatin1String("missing"))
+            error = QStringLiteral("Отсутствует файл базы данных:\r\n") + File(kDb) +
+                    QStringLiteral("\r\nОбратитесь к разработчику.");
+
+        const TInfoRecord &log = Start();
+        for (const QString &name : {kDb, kTmp, kTemplate})
+            QVERIFY2(Exists(name) == after.contains(name), qPrintable(name));
+        QCOMPARE(m_settings->StopRequested, !error.isEmpty());
+        QCOMPARE(m_dm->StartFailed(), !error.isEmpty());
+
+        if (error.isEmpty()) {
+            QVERIFY(m_dm->MainConnection()->GetConnected());
+            QCOMPARE(m_dm->MainConnection()->GetDatabaseName(), File(kDb));
+            const QString origin = before.contains(kDb) ? kDb : before.contains(kTmp) ? kTmp : kTemplate;
+            QCOMPARE(m_dm->MainConnection()
+                         ->GetValue(QStringLiteral("select val_str from dbset where name='ORIGIN'"))
+                         .toString(),
+                     origin);
+            QVERIFY(log.Texts().mid(0, kAllSteps.size()) == kAllSteps);
+        } else {
+            // The message in red at size 10, under the step that failed; the
+            // log turns closable and is shown modally.
+            QCOMPARE(log.lines.last().text, error);
+            QCOMPARE(log.lines.last().colour, Colors::clRed);
+            QCOMPARE(log.lines.last().size, 10);
+            QCOMPARE(log.toggled, QVector<QStringList>({{QStringLiteral("PanelGauge"), QStringLiteral("PanelOK")}}));
+            QCOMPARE(log.shown.last(), qMakePair(true, true));
+        }
+    }
+
+    void logWindowAndProgress()
+    {
+        Place(kTemplate);
+        const TInfoRecord &log = Start();
+        QCOMPARE(log.caption, QStringLiteral("Информация"));
+        // Seven steps on the bar, all of them done.
+        QCOMPARE(log.total, 7);
+        QCOMPARE(log.position, 7);
+        QCOMPARE(log.bar, 100);
+        QCOMPARE(log.lines[6].text, QStringLiteral("Проверка №2 на соответствие версий БД...OK"));
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(log.lines[i].size, 8);
+            QCOMPARE(log.lines[i].colour, Colors::clWindowText);
+        }
+    }
+
+    // clang-format off
+    void databaseVersions_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("error");
+        const QString check1 = QStringLiteral("Зарегистрирована попытка запуска просроченной версии программы.");
+        const QString check2 = QStringLiteral("Обнаружено несоответствие версий программы и базы данных.");
+        QTest::newRow("1.10.0.0: numbers, not text, fail check 1") << "1.10.0.0" << VersionError(check1, "1.10.0.0");
+        QTest::newRow("2.0: newer program needed") << "2.0" << VersionError(check1, "2.0");
+        QTest::newRow("1.9.5.0: two numbers agree") << "1.9.5.0" << QString();
+        QTest::newRow("1.9: two numbers agree") << "1.9" << QString();
+        QTest::newRow("empty: 0.0 without a script fails check 2") << "" << VersionError(check2, "0.0");
+        QTest::newRow("1.8.0.3 without a script fails check 2") << "1.8.0.3" << VersionError(check2, "1.8.0.3");
+    }
+    // clang-format on
+    void databaseVersions()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, error);
+        Place(kDb);
+        Prepare(kDb, {QStringLiteral("update dbset set val_str='%1' where name='VERSION'").arg(version)});
+
+        const TInfoRecord &log = Start();
+        QCOMPARE(m_settings->StopRequested, !error.isEmpty());
+        if (error.isEmpty()) {
+            QVERIFY(log.Texts().contains(QStringLiteral("Проверка №2 на соответствие версий БД...OK")));
+            return;
+        }
+        QCOMPARE(LastLine(log), error);
+        // The step that failed keeps its line without OK.
+        const bool check1 = error.startsWith(QStringLiteral("Зарег"));
+        QCOMPARE(log.lines[log.lines.size() - 2].text,
+                 check1 ? QStringLiteral("Проверка №1 на соответствие версий БД...")
+                        : QStringLiteral("Проверка №2 на соответствие версий БД..."));
+        // A refused start writes no run records.
+        QCOMPARE(m_settings->ReadParam(QStringLiteral("LaunchCounter")), QString());
+    }
+
+    void updateScriptSucceeds()
+    {
+        Place(kDb);
+        Prepare(kDb, {QStringLiteral("update dbset set val_str='1.8.0.3' where name='VERSION'")});
+        WriteScript(
+            {Sql(QStringLiteral("1.9.0.6"), QStringLiteral("create table t_new (id integer)")),
+             Sql(QStringLiteral("1.9.0.6"), QStringLiteral("update dbset set val_str='1.9.0.6' where name='VERSION'")),
+             Commit(QStringLiteral("1.9.0.6"))});
+
+        const TInfoRecord &log = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
+        const QStringList texts = log.Texts();
+        QCOMPARE(texts.mid(5, 4), QStringList({QStringLiteral("Проверка №1 на соответствие версий БД...OK"),
+                                               QStringLiteral("Обновление структуры БД...OK"),
+                                               QStringLiteral("Обратное переименование БД...OK"),
+                                               QStringLiteral("Проверка №2 на соответствие версий БД...OK")}));
+        QCOMPARE(log.position, 9);
+        QVERIFY(!Exists(kScript));
+        QVERIFY(!Exists(kTmp));
+        QCOMPARE(m_dm->MainConnection()->GetDatabaseName(), File(kDb));
+        QCOMPARE(m_dm->MainConnection()->GetValue(QStringLiteral("select count(*) from t_new")).toInt(), 0);
+        Stop();
+        QCOMPARE(Read(kDb, QStringLiteral("select val_str from dbset where name='VERSION'")),
+                 QStringLiteral("1.9.0.6"));
+    }
+
+    void failedUpdateIsRetriedAtTheNextStart()
+    {
+        Place(kDb);
+        Prepare(kDb, {QStringLiteral("update dbset set val_str='1.8.0.3' where name='VERSION'")});
+        const QStringList firstPart = {
+            Sql(QStringLiteral("1.9.0.0"), QStringLiteral("create table t_first (id integer)")),
+            Sql(QStringLiteral("1.9.0.0"), QStringLiteral("update dbset set val_str='1.9.0.0' where name='VERSION'")),
+            Commit(QStringLiteral("1.9.0.0"))};
+        const QString bad = Sql(QStringLiteral("1.9.0.6"), QStringLiteral("insert into no_such_table values (1)"));
+        const QStringList lastPart = {
+            Sql(QStringLiteral("1.9.0.6"), QStringLiteral("update dbset set val_str='1.9.0.6' where name='VERSION'")),
+            Commit(QStringLiteral("1.9.0.6"))};
+        WriteScript(firstPart + QStringList{bad} + lastPart);
+
+        const TInfoRecord &failed = Start();
+        QVERIFY(m_settings->StopRequested);
+        const QString error = LastLine(failed);
+        QVERIFY2(error.startsWith(
+                     QStringLiteral("Структура базы данных НЕ была модифицирована.\r\nНекорректных операций: 1\r\n")),
+                 qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("\r\nSQL=") + bad), qPrintable(error));
+        QCOMPARE(failed.lines[failed.lines.size() - 2].text, QStringLiteral("Обновление структуры БД..."));
+        QCOMPARE(failed.lines.last().colour, Colors::clRed);
+        Stop();
+        // The database waits under its temporary name, the script stays.
+        QVERIFY(!Exists(kDb));
+        QVERIFY(Exists(kTmp));
+        QVERIFY(Exists(kScript));
+        QCOMPARE(Read(kTmp, QStringLiteral("select val_str from dbset where name='VERSION'")),
+                 QStringLiteral("1.9.0.0"));
+
+        // The next program update brings a repaired script.
+        WriteScript(firstPart +
+                    QStringList{Sql(QStringLiteral("1.9.0.6"), QStringLiteral("create table t_last (id integer)"))} +
+                    lastPart);
+        const TInfoRecord &retried = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
+        QVERIFY(retried.Texts().contains(QStringLiteral("Поиск дублей...OK")));
+        QVERIFY(retried.Texts().contains(QStringLiteral("Обновление структуры БД...OK")));
+        QVERIFY(retried.Texts().contains(QStringLiteral("Обратное переименование БД...OK")));
+        Stop();
+        QVERIFY(Exists(kDb));
+        QVERIFY(!Exists(kTmp));
+        QVERIFY(!Exists(kScript));
+        // The part committed by the first run did not run twice.
+        QCOMPARE(Read(kDb, QStringLiteral(
+                               "select count(*) from rdb$relations where rdb$relation_name in ('T_FIRST', 'T_LAST')")),
+                 QStringLiteral("2"));
+        QCOMPARE(Read(kDb, QStringLiteral("select val_str from dbset where name='VERSION'")),
+                 QStringLiteral("1.9.0.6"));
+    }
+
+    void runRecords()
+    {
+        Place(kTemplate);
+        TClock::SetFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
+        Start();
+        QVERIFY(!m_settings->StopRequested);
+        QCOMPARE(m_settings->ReadParam(QStringLiteral("LaunchCounter")), QStringLiteral("1"));
+        const QString session = m_settings->ReadParam(QStringLiteral("SessionParam.guid"));
+        QVERIFY2(kGuid.match(session).hasMatch(), qPrintable(session));
+        QCOMPARE(m_settings->ReadParam(QStringLiteral("SessionParam.start")), QStringLiteral("05.03.2024 09:07:02"));
+        Stop();
+        const QString dbGuid = Read(kDb, QStringLiteral("select val_str from dbset where name='DBGUID'"));
+        QVERIFY2(kGuid.match(dbGuid).hasMatch(), qPrintable(dbGuid));
+
+        // The next run counts on, gets a session of its own, and keeps the
+        // database's GUID.
+        Start();
+        QCOMPARE(m_settings->ReadParam(QStringLiteral("LaunchCounter")), QStringLiteral("2"));
+        QVERIFY(m_settings->ReadParam(QStringLiteral("SessionParam.guid")) != session);
+        Stop();
+        QCOMPARE(Read(kDb, QStringLiteral("select val_str from dbset where name='DBGUID'")), dbGuid);
+        QCOMPARE(Read(kDb, QStringLiteral("select count(*) from dbset where name='DBGUID'")), QStringLiteral("1"));
+
+        // A counter that is no number starts again.
+        {
+            auto settings = MakeObject<TClassMainSettings>();
+            settings->WriteParam(QStringLiteral("LaunchCounter"), QStringLiteral("много"));
+        }
+        Start();
+        QCOMPARE(m_settings->ReadParam(QStringLiteral("LaunchCounter")), QStringLiteral("1"));
+    }
+
+    void noticeAtTheFirstStartOnly()
+    {
+        Place(kTemplate);
+        Prepare(kTemplate, References());
+        const TInfoRecord &first = Start();
+        QVERIFY(m_dm->StartErrors().isEmpty());
+        QVERIFY(m_dm->StartNotices().startsWith(QStringLiteral("С версии 1.2.0.1 появилась возможность")));
+        // After the steps: an empty line, then the notice in green at size 10.
+        QCOMPARE(first.lines.size(), 10);
+        QCOMPARE(first.lines[8].text, QString());
+        QCOMPARE(first.lines[9].text, m_dm->StartNotices());
+        QCOMPARE(first.lines[9].colour, Colors::clGreen);
+        QCOMPARE(first.lines[9].size, 10);
+        QCOMPARE(first.shown.last(), qMakePair(true, true));
+        QCOMPARE(m_settings->ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")), QStringLiteral("1"));
+
+        // Nothing to tell at the second start: the log is never shown modally.
+        const TInfoRecord &second = Start();
+        QVERIFY(m_dm->StartNotices().isEmpty());
+        QCOMPARE(second.lines.size(), 8);
+        QCOMPARE(second.lines.last().text, QStringLiteral("Проверка наличия справочников...OK"));
+        QVERIFY(second.shown.isEmpty());
+        QVERIFY(second.toggled.isEmpty());
+    }
+
+    void emptyReferencesAreReportedAndTheStartGoesOn()
+    {
+        Place(kTemplate);
+        const TInfoRecord &log = Start();
+        QVERIFY(!m_settings->StopRequested);
+        QVERIFY(m_dm->MainConnection()->GetConnected());
+        const QString expected =
+            QStringLiteral("Отсутствует следующие справочники:\r\n- Справочник ЛПУ [загружается из LPU.DBF];\r\n"
+                           "- Справочник городов [загружается из CITY.DBF];\r\n- Справочник улиц [загружается из "
+                           "STREET.DBF];\r\n\r\nЗагрузите данные файлы с сайта ОКРЕЛ:\r\n") +
+            TDM::FundReferenceSite() +
+            QStringLiteral(
+                "\r\nДалее загрузите их через программу:\r\nпункт меню \"Сервис\" -> \"Загрузка справочников\"");
+        QCOMPARE(m_dm->StartErrors(), expected);
+        // The step keeps its line without OK; the list follows in maroon.
+        QCOMPARE(log.lines[7].text, QStringLiteral("Проверка наличия справочников..."));
+        QCOMPARE(log.lines[8].text, expected);
+        QCOMPARE(log.lines[8].colour, Colors::clMaroon);
+        QCOMPARE(log.lines[8].size, 10);
+        QCOMPARE(log.lines[10].colour, Colors::clGreen);
+        QCOMPARE(log.shown.last(), qMakePair(true, true));
+    }
+
+    void sectorTypesMissing()
+    {
+        Place(kTemplate);
+        Prepare(kTemplate, References() + QStringList{QStringLiteral("delete from ma_sectype")});
+        Start();
+        QVERIFY(!m_settings->StopRequested);
+        QVERIFY(m_dm->StartErrors().startsWith(
+            QStringLiteral("Отсутствует следующие справочники:\r\n- Справочник типов участков [загружается из "
+                           "SECTYPE.DBF];\r\n\r\n")));
+    }
+
+    void documentKindsSeededOnce()
+    {
+        Place(kTemplate);
+        Start();
+        const QString rows = QStringLiteral("select list(iddoc || ':' || docname_s || ':' || docname_a, '|') from "
+                                            "(select * from ff_f008 order by iddoc)");
+        QCOMPARE(m_dm->MainConnection()->GetValue(rows).toString(),
+                 QStringLiteral("1:Старый полис:С|2:Врем. свид.:В|3:ЕНП:П"));
+        Stop();
+
+        // A table that has rows is left alone.
+        Prepare(kDb, {QStringLiteral("delete from ff_f008 where iddoc > 1")});
+        Start();
+        QCOMPARE(m_dm->MainConnection()->GetValue(rows).toString(), QStringLiteral("1:Старый полис:С"));
+    }
+
+    // clang-format off
+    void dataWarnings_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("warning");
+        const QString reload = QStringLiteral("Повторно загрузите справочник городов и улиц.\r\n");
+        QTest::newRow("no fund holder") << QStringList{QStringLiteral("update lpu set master=0")}
+                                        << QStringLiteral("Нет признаков фондодержателей в справочнике ЛПУ.\r\n"
+                                                          "Загрузите справочник ЛПУ повторно.\r\n");
+        QTest::newRow("house as a street")
+            << QStringList{QStringLiteral("update street set sokr='дом'")}
+            << QStringLiteral("Обнаружены некорректные имена улиц в справочнике улиц!\r\n") + reload;
+        QTest::newRow("street without number")
+            << QStringList{QStringLiteral("update street set street_npp=null")}
+            << QStringLiteral("Обнаружены пустые поля STREET_NPP в справочнике улиц!\r\n") + reload;
+    }
+    // clang-format on
+    void dataWarnings()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, warning);
+        Place(kTemplate);
+        Prepare(kTemplate, References() + statements);
+        const TInfoRecord &log = Start();
+        QVERIFY(!m_settings->StopRequested);
+        QCOMPARE(m_dm->StartErrors(), warning);
+        QCOMPARE(log.lines[8].text, warning);
+        QCOMPARE(log.lines[8].colour, Colors::clMaroon);
+    }
+
+    void warningsFollowTheMissingReferencesOnALineOfTheirOwn()
+    {
+        Place(kTemplate);
+        Prepare(kTemplate, {QStringLiteral("insert into lpu (npp, name, master) values (1, 'Поликлиника', 0)")});
+        Start();
+        QVERIFY(m_dm->StartErrors().endsWith(QStringLiteral(
+            "\"Загрузка справочников\"\r\nНет признаков фондодержателей в справочнике ЛПУ.\r\nЗагрузите справочник ЛПУ "
+            "повторно.\r\n")));
+    }
+
+    void failingStatementFailsTheStartInTheLog()
+    {
+        // A database of some other program: no dbset to read a version from.
+        QString error;
+        QVERIFY2(
+            FirebirdApi::CreateDatabase(File(kDb), DatabaseDefaults::UserName(), DatabaseDefaults::Password(), &error),
+            qPrintable(error));
+        const TInfoRecord &log = Start();
+        QVERIFY(m_settings->StopRequested);
+        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Проверка №1 на соответствие версий БД..."));
+        const QString message = LastLine(log);
+        QVERIFY2(message.startsWith(QStringLiteral("Ошибка при выполнении запроса.")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("DBSET")), qPrintable(message));
+        QCOMPARE(log.lines.last().colour, Colors::clRed);
+        // In the log only: no box beside it.
+        QVERIFY(m_ui->Shown.isEmpty());
+    }
+
+    // clang-format off
+    void clientLibrary_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("2.5 refused") << 2 << "2.5"
+                                     << QStringLiteral("Версия библиотеки fbclient - 2.5\r\nДля корректной работы "
+                                                       "программы необходима\r\nверсия 3.0 или новее. Обратитесь к "
+                                                       "разработчику.");
+        QTest::newRow("3.0") << 3 << "3.0" << QString();
+        QTest::newRow("4.0") << 4 << "4.0" << QString();
+    }
+    // clang-format on
+    void clientLibrary()
+    {
+        QFETCH(int, major);
+        QFETCH(QString, version);
+        QFETCH(QString, error);
+        QCOMPARE(TDM::ClientLibraryError(major, version), error);
+    }
+
+    void stopRequestedBeforehandSkipsEverything()
+    {
+        Place(kTemplate);
+        m_settings = MakeObject<TClassMainSettings>();
+        m_settings->StopRequested = true;
+        m_dm = std::make_unique<TDM>(*m_settings);
+        QVERIFY(m_ui->InfoViews.empty());
+        QVERIFY(m_dm->MainConnection() == nullptr);
+        QVERIFY(Exists(kTemplate));
+        QVERIFY(!Exists(kDb));
+    }
+
+    void destructionDetaches()
+    {
+        Place(kTemplate);
+        Start();
+        QVERIFY(TDM::Instance() == m_dm.get());
+        Stop();
+        QVERIFY(TDM::Instance() == nullptr);
+        // Detached: the file can be renamed and attached elsewhere.
+        QVERIFY(QFile::rename(File(kDb), File(QStringLiteral("moved.gdb"))));
+        QCOMPARE(Read(QStringLiteral("moved.gdb"), QStringLiteral("select count(*) from ff_f008")),
+                 QStringLiteral("3"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_Startup.moc"
