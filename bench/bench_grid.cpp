@@ -8,10 +8,10 @@
 
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
-#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
-#include "ui/framework/grid/GridViewUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+#include "ui/framework/grid/GridViewUnit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,9 +24,8 @@ namespace {
 
 constexpr int kRows = 100000;
 
-const QString kSql = QStringLiteral(
-    "select id, name, status, grp, born, amount, "
-    "case when mod(id, 7) = 0 then 'clMoneyGreen' end colorbrush from t_big where 1=1");
+const QString kSql = QStringLiteral("select id, name, status, grp, born, amount, "
+                                    "case when mod(id, 7) = 0 then 'clMoneyGreen' end colorbrush from t_big where 1=1");
 
 // Kilobytes of /proc/self/status: VmRSS (now) or VmHWM (peak).
 long MemoryKb(const char *key)
@@ -46,15 +45,15 @@ bool Fill(TIBDatabase &db)
     auto c = TClassConnectionBase::CreateFor(&db);
     const bool ok =
         c->ExecuteDirect(QStringLiteral("create table t_big (id integer not null primary key, name varchar(60), "
-                                        "status varchar(20), grp integer, born date, amount double precision)"))
-        && c->Commit()
-        && c->ExecuteDirect(QStringLiteral(
+                                        "status varchar(20), grp integer, born date, amount double precision)")) &&
+        c->Commit() &&
+        c->ExecuteDirect(QStringLiteral(
             "insert into t_big (id, name, status, grp, born, amount) "
             "with recursive r (i) as (select 0 from rdb$database union all select i + 1 from r where i < 999) "
             "select n, 'Улица номер ' || n, case mod(n, 3) when 0 then 'новая' when 1 then 'принята' "
             "else 'отказ' end, mod(n, 10), dateadd(mod(n, 20000) day to date '1940-01-01'), n * 0.5 "
-            "from (select a.i * 100 + b.i + 1 n from r a cross join r b where b.i < 100)"))
-        && c->Commit();
+            "from (select a.i * 100 + b.i + 1 n from r a cross join r b where b.i < 100)")) &&
+        c->Commit();
     if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(c->Errors().GetText()));
     return ok;
@@ -62,8 +61,8 @@ bool Fill(TIBDatabase &db)
 
 struct TRun {
     double ms = 0;
-    long rssKb = 0;     // growth of the resident set over the run
-    int rows = 0;       // rows read from the result
+    long rssKb = 0; // growth of the resident set over the run
+    int rows = 0;   // rows read from the result
 };
 
 // Opens the statement in a fresh frame and draws the first screen; with
@@ -148,8 +147,8 @@ int main(int argc, char *argv[])
                 first.rows, first.rssKb);
     std::printf("first screen,  10 000-row result:   %8.1f ms  %6d rows read  %+7ld KB resident\n", firstSmall.ms,
                 firstSmall.rows, firstSmall.rssKb);
-    std::printf("every row,    100 000-row result:   %8.1f ms  %6d rows read  %+7ld KB resident\n", whole.ms, whole.rows,
-                whole.rssKb);
+    std::printf("every row,    100 000-row result:   %8.1f ms  %6d rows read  %+7ld KB resident\n", whole.ms,
+                whole.rows, whole.rssKb);
     std::printf("peak resident set: %ld KB before, %ld KB after the first screens, %ld KB after reading every row\n",
                 peakBefore, peakAfterFirst, peakAfterWhole);
     std::printf("first screen / every row (goal <= 0.05): %.4f\n", whole.ms > 0 ? first.ms / whole.ms : 0.0);

@@ -42,7 +42,9 @@ QString Guid(int lpu, int sector)
 QString SettlementCode(int s)
 {
     // Region 27, fifty settlements to a district, no city level.
-    return QStringLiteral("27%1000%2").arg(1 + s / 50, 3, 10, QLatin1Char('0')).arg(1 + s % 50, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("27%1000%2")
+        .arg(1 + s / 50, 3, 10, QLatin1Char('0'))
+        .arg(1 + s % 50, 3, 10, QLatin1Char('0'));
 }
 
 QString StreetCode(int k)
@@ -90,7 +92,8 @@ bool Generate(TClassConnectionBase &c, int streets, TSize &size)
         if (!city(SettlementCode(s), QStringLiteral("Поселок %1").arg(s), QStringLiteral("п"), s % 50 == 25))
             return false;
 
-    c.SetSQL(QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp,datedel) values (:c,:s,:n,'ул',:p,:d)"));
+    c.SetSQL(QStringLiteral(
+        "insert into street (city_id,street_id,name,sokr,street_npp,datedel) values (:c,:s,:n,'ул',:p,:d)"));
     for (int k = 0; k < streets; ++k) {
         if (k % 100 == 13)
             continue; // missing from the classifier
@@ -166,8 +169,9 @@ double TimeCount(TClassConnectionBase &c, const QString &view, int &count)
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer timer;
         timer.start();
-        if (!Check(c, c.ExecuteParams({kLpu}, {QStringLiteral("lpunpp")},
-                                      QStringLiteral("select count(*) cnt from %1 t where t.lpunpp= :lpunpp").arg(view))))
+        if (!Check(c,
+                   c.ExecuteParams({kLpu}, {QStringLiteral("lpunpp")},
+                                   QStringLiteral("select count(*) cnt from %1 t where t.lpunpp= :lpunpp").arg(view))))
             return -1;
         count = c.FieldByName(QStringLiteral("cnt")).AsInteger();
         best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
@@ -188,9 +192,9 @@ bool Measure(int streets, TSize &size)
         return false;
     size.crossMs = TimeCount(*c, QStringLiteral("ma_cscross_v"), size.crossings);
     size.delMs = TimeCount(*c, QStringLiteral("ma_csdel_v"), size.deleted);
-    const QStringList indexes = {QStringLiteral("pk_ma_addr"), QStringLiteral("ma_addr_place"),
+    const QStringList indexes = {QStringLiteral("pk_ma_addr"),   QStringLiteral("ma_addr_place"),
                                  QStringLiteral("pk_ma_sector"), QStringLiteral("uq_ma_sector_number"),
-                                 QStringLiteral("pk_city"), QStringLiteral("pk_street")};
+                                 QStringLiteral("pk_city"),      QStringLiteral("pk_street")};
     for (const QString &index : indexes)
         if (!Check(*c, c->ExecuteDirect(QStringLiteral("set statistics index ") + index) && c->Commit()))
             return false;
@@ -210,14 +214,16 @@ int main(int argc, char *argv[])
     if (!Measure(10000 / kHousesPerStreet, small) || !Measure(100000 / kHousesPerStreet, large))
         return 1;
     auto line = [](const char *name, const TSize &s) {
-        std::printf("%-6s rows %6d  ma_cscross_v %6d rows in %7.1f ms (%7.1f ms)  ma_csdel_v %4d rows in %6.1f ms (%6.1f ms)\n",
-                    name, s.rows, s.crossings, s.crossMs, s.crossMsStats, s.deleted, s.delMs, s.delMsStats);
+        std::printf(
+            "%-6s rows %6d  ma_cscross_v %6d rows in %7.1f ms (%7.1f ms)  ma_csdel_v %4d rows in %6.1f ms (%6.1f ms)\n",
+            name, s.rows, s.crossings, s.crossMs, s.crossMsStats, s.deleted, s.delMs, s.delMsStats);
     };
     std::printf("times: as loaded (after the index statistics were updated)\n");
     line("small", small);
     line("large", large);
-    std::printf("rows x%.1f: ma_cscross_v x%.1f (x%.1f), ma_csdel_v x%.1f (x%.1f); linear is about x10, quadratic x100\n",
-                double(large.rows) / small.rows, large.crossMs / small.crossMs, large.crossMsStats / small.crossMsStats,
-                large.delMs / small.delMs, large.delMsStats / small.delMsStats);
+    std::printf(
+        "rows x%.1f: ma_cscross_v x%.1f (x%.1f), ma_csdel_v x%.1f (x%.1f); linear is about x10, quadratic x100\n",
+        double(large.rows) / small.rows, large.crossMs / small.crossMs, large.crossMsStats / small.crossMsStats,
+        large.delMs / small.delMs, large.delMsStats / small.delMsStats);
     return 0;
 }

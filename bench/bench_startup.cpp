@@ -15,10 +15,10 @@
 // marked as seen, so no start-up message waits for the user.
 
 #include "database/ClassConnectionBaseUnit.h"
-#include "foundation/ClassMainSettingsUnit.h"
-#include "foundation/DatabaseDefaultsUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/DatabaseDefaultsUnit.h"
 #include "startup/ProgramEntryUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"

@@ -1,6 +1,6 @@
 #include "ui/screens/main.h"
-#include "foundation/ClassBaseOneUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
 #include "startup/ProgramEntryUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
 

@@ -65,7 +65,8 @@ bool TClassConnectionBase::Execute(const QString &sql)
 bool TClassConnectionBase::ExecuteDirect(const QString &sql)
 {
     ExecutePrepare(sql, false);
-    Errors().Add(QStringLiteral("Соединение ") + GetKindName() + QStringLiteral(" не выполняет запросы без параметров."));
+    Errors().Add(QStringLiteral("Соединение ") + GetKindName() +
+                 QStringLiteral(" не выполняет запросы без параметров."));
     return false;
 }
 
@@ -162,8 +163,7 @@ QVariant TClassConnectionBase::GetValue(const QString &sql)
     return value;
 }
 
-QVariant TClassConnectionBase::GetValueParams(const QVariantList &values, const QStringList &names,
-                                              const QString &sql)
+QVariant TClassConnectionBase::GetValueParams(const QVariantList &values, const QStringList &names, const QString &sql)
 {
     if (!sql.isEmpty())
         SetSQL(sql);
@@ -197,8 +197,7 @@ std::unique_ptr<TDataSet> TClassConnectionBase::OpenQuery(TComponent *component,
     return std::unique_ptr<TDataSet>(connection->ReleaseDataSet());
 }
 
-void TClassConnectionBase::BuildSQL(const QString &kind, const QString &table, const QStringList &fields,
-                                    QString &text)
+void TClassConnectionBase::BuildSQL(const QString &kind, const QString &table, const QStringList &fields, QString &text)
 {
     const QString k = kind.trimmed().toUpper();
     QStringList names;
@@ -207,8 +206,8 @@ void TClassConnectionBase::BuildSQL(const QString &kind, const QString &table, c
     auto assignments = [&names]() {
         QString list;
         for (int i = 0; i < names.size(); ++i)
-            list += names[i] + QStringLiteral("=:") + names[i] + (i + 1 < names.size() ? QStringLiteral(", ")
-                                                                                       : QStringLiteral(" "));
+            list += names[i] + QStringLiteral("=:") + names[i] +
+                    (i + 1 < names.size() ? QStringLiteral(", ") : QStringLiteral(" "));
         return list;
     };
     if (k == QLatin1String("INSERT")) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "foundation/ClassBaseOneUnit.h"
 #include "database/ComponentUnit.h"
 #include "database/DataSetUnit.h"
-#include "foundation/DateTimeUnit.h"
 #include "database/FieldTypeUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
+#include "foundation/DateTimeUnit.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -190,8 +190,8 @@ void TDataSet::BeginResult(const std::vector<TFieldDef> &defs)
     m_fields.clear();
     m_fields.reserve(defs.size());
     for (size_t i = 0; i < defs.size(); ++i)
-        m_fields.push_back(std::make_unique<TField>(this, static_cast<int>(i), defs[i].name, defs[i].type,
-                                                    defs[i].size));
+        m_fields.push_back(
+            std::make_unique<TField>(this, static_cast<int>(i), defs[i].name, defs[i].type, defs[i].size));
     m_allFetched = false;
     m_active = true;
 }

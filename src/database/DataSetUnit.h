@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/ComponentUnit.h"
-#include "foundation/DateTimeUnit.h"
 #include "database/FieldTypeUnit.h"
+#include "foundation/DateTimeUnit.h"
 
 #include <QString>
 #include <QStringList>

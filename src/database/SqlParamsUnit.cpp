@@ -125,8 +125,8 @@ QVariant TSqlParams::BindValue(const TParam &param)
     if (!v.isValid() || v.isNull())
         return QVariant();
     const int id = v.metaType().id();
-    const bool numeric = id == QMetaType::Double || id == QMetaType::Float || id == QMetaType::Int ||
-                         id == QMetaType::LongLong;
+    const bool numeric =
+        id == QMetaType::Double || id == QMetaType::Float || id == QMetaType::Int || id == QMetaType::LongLong;
     switch (param.dataType) {
     case TFieldType::Date:
         if (numeric)

@@ -13,7 +13,7 @@ class TSqlParams {
 public:
     struct TParam {
         QString name;
-        QVariant value;          // invalid variant = SQL NULL
+        QVariant value; // invalid variant = SQL NULL
         TFieldType dataType = TFieldType::Unknown;
     };
 

@@ -1,8 +1,8 @@
 #include "domain/ClassAddressUnit.h"
 
-#include "foundation/CFUnit.h"
 #include "domain/HomeRegionUnit.h"
 #include "domain/SqlLiteralUnit.h"
+#include "foundation/CFUnit.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ const QString kW1 = QStringLiteral("[W1].[Номер дома больше 999.]
 
 bool IsCapitalCyrillic(QChar c)
 {
-    return c.unicode() >= 0x0410 && c.unicode() <= 0x042F;   // А-Я without Ё
+    return c.unicode() >= 0x0410 && c.unicode() <= 0x042F; // А-Я without Ё
 }
 
 bool IsDigit(QChar c)
@@ -490,7 +490,8 @@ QString TClassAddress::GetAddressText(bool settlementOnly)
     if (m_levels[0] == QLatin1Char('1'))
         text += NameOf(cityName + m_region + QStringLiteral("000000000") + QStringLiteral("'"));
     if (m_levels[1] == QLatin1Char('1'))
-        text += QStringLiteral(", ") + NameOf(cityName + m_code.left(5) + QStringLiteral("000000") + QStringLiteral("'"));
+        text +=
+            QStringLiteral(", ") + NameOf(cityName + m_code.left(5) + QStringLiteral("000000") + QStringLiteral("'"));
     if (m_levels[2] == QLatin1Char('1'))
         text += QStringLiteral(", ") + NameOf(cityName + m_code.left(8) + QStringLiteral("000") + QStringLiteral("'"));
     if (m_levels[3] == QLatin1Char('1'))
@@ -498,10 +499,9 @@ QString TClassAddress::GetAddressText(bool settlementOnly)
     if (settlementOnly)
         return text;
     if (m_levels[4] == QLatin1Char('1'))
-        text += QStringLiteral(", ") +
-                NameOf(QStringLiteral("select name||' '||sokr from street where city_id='") + m_cityId +
-                       QStringLiteral("'") + QStringLiteral(" and street_id=") + QStringLiteral("'") + m_streetId +
-                       QStringLiteral("'"));
+        text += QStringLiteral(", ") + NameOf(QStringLiteral("select name||' '||sokr from street where city_id='") +
+                                              m_cityId + QStringLiteral("'") + QStringLiteral(" and street_id=") +
+                                              QStringLiteral("'") + m_streetId + QStringLiteral("'"));
     if (m_houseEnabled) {
         text += QStringLiteral(", дом ") + m_house;
         if (!m_indHouse.isEmpty())

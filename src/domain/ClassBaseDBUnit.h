@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ClassBaseOneUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
 
 #include <QStringList>
 #include <memory>

@@ -77,7 +77,7 @@ void TClassDateInterval::Compute(const QString &kind, int year, int day, int mon
         start = QDate(year, month, 1);
         end = start.addMonths(1);
         break;
-    default:   // D
+    default: // D
         number = day;
         start = date;
         end = date.addDays(1);

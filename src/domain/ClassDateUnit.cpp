@@ -15,10 +15,8 @@ QString TwoDigits(int value)
 } // namespace
 
 TClassDate::TClassDate(bool withIntervals)
-    : m_year(MakeObject<TClassDateInterval>()),
-      m_half(MakeObject<TClassDateInterval>()),
-      m_quarter(MakeObject<TClassDateInterval>()),
-      m_month(MakeObject<TClassDateInterval>())
+    : m_year(MakeObject<TClassDateInterval>()), m_half(MakeObject<TClassDateInterval>()),
+      m_quarter(MakeObject<TClassDateInterval>()), m_month(MakeObject<TClassDateInterval>())
 {
     SetVersion(QStringLiteral("TClassDate"), QStringLiteral("1.0.0.10"), QStringLiteral("08.04.2010\\17.10.2013"));
     Clear();

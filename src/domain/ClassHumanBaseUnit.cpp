@@ -31,8 +31,7 @@ bool EndsWithAny(const QString &text, std::initializer_list<const char16_t *> en
 
 } // namespace
 
-TClassHumanBase::TClassHumanBase()
-    : OneLetterNames(QStringLiteral("ИОУЫЮЯ")), m_dr(MakeObject<TClassDate>(false))
+TClassHumanBase::TClassHumanBase() : OneLetterNames(QStringLiteral("ИОУЫЮЯ")), m_dr(MakeObject<TClassDate>(false))
 {
     SetVersion(QStringLiteral("TClassHumanBase"), QStringLiteral("1.0.0.11"), QStringLiteral("15.06.2011\\04.09.2019"));
     Clear();
@@ -253,8 +252,8 @@ bool TClassHumanBase::CheckNames(bool clearFirst, const QString &options)
                 if (Sex == 0 && EndsWithAny(m_ot, {u"ИЧ"}))
                     Errors().Add(QStringLiteral("[FIO].[C8].[Выбран женский пол - отчество оканчивается \"ИЧ\".]"));
                 if (Sex == 1 && EndsWithAny(m_ot, {u"НА", u"КАЯ"}))
-                    Errors().Add(QStringLiteral(
-                        "[FIO].[C9].[Выбран мужской пол - отчество оканчивается \"НА\" или \"КАЯ\".]"));
+                    Errors().Add(
+                        QStringLiteral("[FIO].[C9].[Выбран мужской пол - отчество оканчивается \"НА\" или \"КАЯ\".]"));
             }
         } else if (!otEmptyOk) {
             // People born before 1960 often have no patronymic on record.

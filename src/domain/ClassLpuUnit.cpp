@@ -1,5 +1,5 @@
-#include "domain/EntityRowUnit.h"
 #include "domain/ClassLpuUnit.h"
+#include "domain/EntityRowUnit.h"
 
 #include "foundation/CFUnit.h"
 

@@ -10,7 +10,7 @@ public:
     explicit TClassLpu(TComponent *owner = nullptr);
     ~TClassLpu() override;
 
-    QString npp;          // code, at least three digits after Load (005)
+    QString npp; // code, at least three digits after Load (005)
     QString name;
     QString terrname_;
     QString okato;

@@ -1,5 +1,5 @@
-#include "domain/EntityRowUnit.h"
 #include "domain/ClassMADeptUnit.h"
+#include "domain/EntityRowUnit.h"
 
 #include "domain/SqlLiteralUnit.h"
 
@@ -46,7 +46,8 @@ bool TClassMADept::Load(int lpuCode, const QString &deptId)
     bool ok = false;
     try {
         if (!deptId.isEmpty() &&
-            OpenFirstRow(Connection(), QStringLiteral("select * from ma_dept where lpunpp=:lpunpp and dept_id=:dept_id"),
+            OpenFirstRow(Connection(),
+                         QStringLiteral("select * from ma_dept where lpunpp=:lpunpp and dept_id=:dept_id"),
                          {lpuCode, deptId}, {QStringLiteral("lpunpp"), QStringLiteral("dept_id")}))
             ok = LoadFromDataset(*Connection()->DataSet());
     } catch (const std::exception &) {

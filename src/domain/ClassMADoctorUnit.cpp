@@ -1,5 +1,5 @@
-#include "domain/EntityRowUnit.h"
 #include "domain/ClassMADoctorUnit.h"
+#include "domain/EntityRowUnit.h"
 
 #include "domain/SqlLiteralUnit.h"
 

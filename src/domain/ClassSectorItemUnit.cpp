@@ -1,7 +1,6 @@
 #include "domain/ClassSectorItemUnit.h"
 
-TClassSectorItem::TClassSectorItem(TComponent *owner)
-    : TClassBaseDB(owner), m_address(MakeObject<TClassAddress>())
+TClassSectorItem::TClassSectorItem(TComponent *owner) : TClassBaseDB(owner), m_address(MakeObject<TClassAddress>())
 {
     SetVersion(QStringLiteral("TClassSectorItem"), QStringLiteral("1.0.0.1"), QStringLiteral("11.12.2011"));
     if (owner)

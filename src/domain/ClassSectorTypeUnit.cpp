@@ -1,5 +1,5 @@
-#include "domain/EntityRowUnit.h"
 #include "domain/ClassSectorTypeUnit.h"
+#include "domain/EntityRowUnit.h"
 
 #include "foundation/CFUnit.h"
 
@@ -73,8 +73,7 @@ bool TClassSectorType::Load(const QString &code)
     const int number = CodeOf(code);
     bool ok = false;
     try {
-        if (number != 0 &&
-            OpenFirstRow(Connection(), CurrentQuery(), {number}, {QStringLiteral("sectype_id")}))
+        if (number != 0 && OpenFirstRow(Connection(), CurrentQuery(), {number}, {QStringLiteral("sectype_id")}))
             ok = LoadFromDataset(*Connection()->DataSet());
     } catch (const std::exception &) {
         ok = false;

@@ -1,15 +1,11 @@
 #include "domain/ClassSectorUnit.h"
 
-#include "foundation/CFUnit.h"
 #include "domain/SqlLiteralUnit.h"
+#include "foundation/CFUnit.h"
 
 TClassSector::TClassSector(TComponent *owner)
-    : TClassBaseDB(owner),
-      m_item(MakeObject<TClassSectorItem>()),
-      m_lpu(MakeObject<TClassLpu>()),
-      m_doctor(MakeObject<TClassMADoctor>()),
-      m_dept(MakeObject<TClassMADept>()),
-      m_type(MakeObject<TClassSectorType>())
+    : TClassBaseDB(owner), m_item(MakeObject<TClassSectorItem>()), m_lpu(MakeObject<TClassLpu>()),
+      m_doctor(MakeObject<TClassMADoctor>()), m_dept(MakeObject<TClassMADept>()), m_type(MakeObject<TClassSectorType>())
 {
     SetVersion(QStringLiteral("TClassSector"), QStringLiteral("1.0.0.5"), QStringLiteral("13.12.2011\\27.06.2016"));
     m_lpu->SetQueryIndex(1);
@@ -244,23 +240,23 @@ QString TClassSector::BuildSaveStatement(const QString &kind) const
     } else {
         return QString();
     }
-    return SqlLiteral::Fill(
-        sql, {
-                 {QStringLiteral("guid"), SqlLiteral::Quoted(guid.trimmed().toUpper())},
-                 {QStringLiteral("lpunpp"), m_lpu->npp},
-                 {QStringLiteral("idsect"), QString::number(idsect)},
-                 {QStringLiteral("namesect"), SqlLiteral::Quoted(namesect)},
-                 {QStringLiteral("sectype_id"), m_type->sectype_id},
-                 {QStringLiteral("atp"), QString::number(atp)},
-                 {QStringLiteral("numexport"), QString::number(numexport)},
-                 {QStringLiteral("defsect"), SqlLiteral::QuotedOrNull(defsect)},
-                 {QStringLiteral("dateexport"), SqlLiteral::QuotedOrNull(dateexport)},
-                 {QStringLiteral("oper_id"), SqlLiteral::QuotedOrNull(oper_id)},
-                 {QStringLiteral("doct_ss"),
-                  m_doctor->IsEmpty() ? QStringLiteral("null") : SqlLiteral::Quoted(m_doctor->ss())},
-                 {QStringLiteral("dept_id"),
-                  m_dept->IsEmpty() ? QStringLiteral("null") : SqlLiteral::Quoted(m_dept->dept_id)},
-             });
+    return SqlLiteral::Fill(sql,
+                            {
+                                {QStringLiteral("guid"), SqlLiteral::Quoted(guid.trimmed().toUpper())},
+                                {QStringLiteral("lpunpp"), m_lpu->npp},
+                                {QStringLiteral("idsect"), QString::number(idsect)},
+                                {QStringLiteral("namesect"), SqlLiteral::Quoted(namesect)},
+                                {QStringLiteral("sectype_id"), m_type->sectype_id},
+                                {QStringLiteral("atp"), QString::number(atp)},
+                                {QStringLiteral("numexport"), QString::number(numexport)},
+                                {QStringLiteral("defsect"), SqlLiteral::QuotedOrNull(defsect)},
+                                {QStringLiteral("dateexport"), SqlLiteral::QuotedOrNull(dateexport)},
+                                {QStringLiteral("oper_id"), SqlLiteral::QuotedOrNull(oper_id)},
+                                {QStringLiteral("doct_ss"),
+                                 m_doctor->IsEmpty() ? QStringLiteral("null") : SqlLiteral::Quoted(m_doctor->ss())},
+                                {QStringLiteral("dept_id"),
+                                 m_dept->IsEmpty() ? QStringLiteral("null") : SqlLiteral::Quoted(m_dept->dept_id)},
+                            });
 }
 
 QString TClassSector::AgeText(int atp, bool longText)

@@ -5,14 +5,11 @@
 #include <typeinfo>
 
 TClassBaseOne::TClassBaseOne()
-    : DecimalSeparator(QStringLiteral(".")),
-      DateFormat(QStringLiteral("dd.mm.yyyy")),
-      TimeFormat(QStringLiteral("hh:nn:ss")),
-      DateTimeFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss")),
+    : DecimalSeparator(QStringLiteral(".")), DateFormat(QStringLiteral("dd.mm.yyyy")),
+      TimeFormat(QStringLiteral("hh:nn:ss")), DateTimeFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss")),
       m_functions(std::make_unique<TClassBaseFunction>())
 {
-    SetVersion(QStringLiteral("TClassBaseOne"), QStringLiteral("1.0.0.18"),
-               QStringLiteral("01.02.2011\\01.10.2014"));
+    SetVersion(QStringLiteral("TClassBaseOne"), QStringLiteral("1.0.0.18"), QStringLiteral("01.02.2011\\01.10.2014"));
 }
 
 TClassBaseOne::~TClassBaseOne() = default;

@@ -51,16 +51,14 @@ private:
     std::unique_ptr<TClassBaseFunction> m_functions;
 };
 
-template <class T, class... Args>
-std::unique_ptr<T> MakeObject(Args &&...args)
+template <class T, class... Args> std::unique_ptr<T> MakeObject(Args &&...args)
 {
     auto object = std::make_unique<T>(std::forward<Args>(args)...);
     object->AfterConstruction();
     return object;
 }
 
-template <class T, class... Args>
-T *NewObject(Args &&...args)
+template <class T, class... Args> T *NewObject(Args &&...args)
 {
     return MakeObject<T>(std::forward<Args>(args)...).release();
 }

@@ -32,9 +32,9 @@ QString TClassCFDate::FormatDuration(bool withMs, qint64 ms)
     const qint64 minutes = (seconds / 60) % 60;
     const qint64 secs = seconds % 60;
     const QChar zero = QLatin1Char('0');
-    QString text = TClassCFString::PadLeft(QString::number(hours), 2, zero) + QLatin1Char(':')
-                   + TClassCFString::PadLeft(QString::number(minutes), 2, zero) + QLatin1Char(':')
-                   + TClassCFString::PadLeft(QString::number(secs), 2, zero);
+    QString text = TClassCFString::PadLeft(QString::number(hours), 2, zero) + QLatin1Char(':') +
+                   TClassCFString::PadLeft(QString::number(minutes), 2, zero) + QLatin1Char(':') +
+                   TClassCFString::PadLeft(QString::number(secs), 2, zero);
     if (withMs)
         text += QLatin1Char(':') + TClassCFString::PadLeft(QString::number(ms % 1000), 3, zero);
     return text;
@@ -91,7 +91,8 @@ QString TClassCFDate::FormatDate(const QString &format, TDateTime value)
         }
         if (lc == QLatin1Char('y')) {
             const qsizetype n = RunLength(format, i, lc);
-            out += n <= 2 ? Two(d.year() % 100) : TClassCFString::PadLeft(QString::number(d.year()), 4, QLatin1Char('0'));
+            out +=
+                n <= 2 ? Two(d.year() % 100) : TClassCFString::PadLeft(QString::number(d.year()), 4, QLatin1Char('0'));
             i += n;
             continue;
         }
@@ -116,8 +117,7 @@ QString TClassCFDate::FormatDate(const QString &format, TDateTime value)
     return out;
 }
 
-bool TClassCFDate::TryParseDate(TDateTime &date, const QString &text, const QString &separator,
-                                const QString &format)
+bool TClassCFDate::TryParseDate(TDateTime &date, const QString &text, const QString &separator, const QString &format)
 {
     if (separator.isEmpty())
         return false;

@@ -9,8 +9,7 @@ QString TClassCFDialog::SpreadsheetFilter()
     return QStringLiteral("Excel|*.xlsx");
 }
 
-int TClassCFDialog::MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons,
-                                  TMsgDlgType kind)
+int TClassCFDialog::MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons, TMsgDlgType kind)
 {
     return Ui().MessageDialog(text, title, buttons, kind);
 }
@@ -63,8 +62,8 @@ QString TClassCFDialog::AskSaveFile(const QString &fileName, const QString &fold
             return QString();
         QFile::remove(path);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-            ShowErrorBox(QStringLiteral("Невозможно заменить файл:\r\n") + path
-                             + QStringLiteral("\r\nВозможно он используется"),
+            ShowErrorBox(QStringLiteral("Невозможно заменить файл:\r\n") + path +
+                             QStringLiteral("\r\nВозможно он используется"),
                          QStringLiteral("Ошибка"));
             return QString();
         }

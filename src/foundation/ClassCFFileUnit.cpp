@@ -1,8 +1,8 @@
 #include "foundation/ClassCFFileUnit.h"
 
+#include "QuorvanelVersion.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassCFStringUnit.h"
-#include "QuorvanelVersion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,8 +62,9 @@ bool TClassCFFile::PrepareFolder(const QString &folder, bool emptyFirst, bool si
             DeleteFiles(folder, true);
         if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
             if (!silent)
-                TClassCFDialog::ShowErrorBox(QStringLiteral("Не удалось удалить папку:\r\n") + folder
-                                                 + QStringLiteral("\r\n") + QStringLiteral("Возможно файлы в ней используются."),
+                TClassCFDialog::ShowErrorBox(QStringLiteral("Не удалось удалить папку:\r\n") + folder +
+                                                 QStringLiteral("\r\n") +
+                                                 QStringLiteral("Возможно файлы в ней используются."),
                                              QStringLiteral("Ошибка"));
             return false;
         }

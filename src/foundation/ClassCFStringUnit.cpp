@@ -183,8 +183,7 @@ bool TClassCFString::MatchMask(const QString &text, const QString &mask)
     // Greedy match with one point of return: the last star seen.
     qsizetype t = 0, k = 0, star = -1, mark = 0;
     while (t < text.size()) {
-        if (k < m.size() && (m[k] == QLatin1Char('?') || m[k] == text[t])
-            && m[k] != QLatin1Char('*')) {
+        if (k < m.size() && (m[k] == QLatin1Char('?') || m[k] == text[t]) && m[k] != QLatin1Char('*')) {
             ++t;
             ++k;
         } else if (k < m.size() && m[k] == QLatin1Char('*')) {

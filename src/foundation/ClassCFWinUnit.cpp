@@ -42,8 +42,8 @@ bool TClassCFWin::RunAndWait(const QString &program, const QStringList &argument
 
 QString TClassCFWin::RegisterCommandLine(const QString &file, bool doRegister)
 {
-    return (doRegister ? QStringLiteral("regsvr32.exe /s") : QStringLiteral("regsvr32.exe /s /u"))
-           + QStringLiteral(" \"") + file + QLatin1Char('"');
+    return (doRegister ? QStringLiteral("regsvr32.exe /s") : QStringLiteral("regsvr32.exe /s /u")) +
+           QStringLiteral(" \"") + file + QLatin1Char('"');
 }
 
 bool TClassCFWin::RegisterModules(const QStringList &files, bool doRegister)

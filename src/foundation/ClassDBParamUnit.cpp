@@ -18,7 +18,8 @@ QString TClassDBParam::ReadComputerName()
 
 QString TClassDBParam::UserName() const
 {
-    const QString stored = Settings ? Settings->ReadParam(QStringLiteral("Database"), QStringLiteral("User")) : QString();
+    const QString stored =
+        Settings ? Settings->ReadParam(QStringLiteral("Database"), QStringLiteral("User")) : QString();
     return stored.isEmpty() ? DatabaseDefaults::UserName() : stored;
 }
 

@@ -1,12 +1,12 @@
 #include "foundation/ClassMainSettingsUnit.h"
 
+#include "QuorvanelVersion.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassCFFileUnit.h"
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/CodecUnit.h"
 #include "foundation/IniDocumentUnit.h"
 #include "foundation/ProgramFolderUnit.h"
-#include "QuorvanelVersion.h"
 
 #include <QFileInfo>
 
@@ -49,8 +49,8 @@ TClassMainSettings::TClassMainSettings()
     PrivFunc = std::make_unique<TClassPrivFunc>(this);
     DBParam = MakeObject<TClassDBParam>(this);
 
-    const QString internalName = ModuleVersionInfo.InternalName.isEmpty() ? QStringLiteral(QV_INTERNAL_NAME)
-                                                                          : ModuleVersionInfo.InternalName;
+    const QString internalName =
+        ModuleVersionInfo.InternalName.isEmpty() ? QStringLiteral(QV_INTERNAL_NAME) : ModuleVersionInfo.InternalName;
     SettingsFile = ProgramFolder + internalName + QStringLiteral("Set.ini");
     StopRequested = false;
 
@@ -88,8 +88,8 @@ bool TClassMainSettings::ReadWrite(QString &value)
     if (!Reading && !Codec::Representable("CP1251", Section + Name + value)) {
         // The file is cp1251: such a value would come back with question
         // marks in place of letters (a folder name pointing elsewhere).
-        Errors().Add(QStringLiteral("Значение параметра ") + Section + QLatin1Char('.') + Name
-                     + QStringLiteral(" не может быть сохранено в кодировке Windows-1251."));
+        Errors().Add(QStringLiteral("Значение параметра ") + Section + QLatin1Char('.') + Name +
+                     QStringLiteral(" не может быть сохранено в кодировке Windows-1251."));
         return false;
     }
     if (Reading) {
@@ -116,8 +116,8 @@ bool TClassMainSettings::ReadWrite(QString &value)
 
     QString error;
     if (!ini.Save(SettingsFile, &error)) {
-        Errors().Add(QStringLiteral("Не удалось записать файл настроек:\r\n") + SettingsFile + QStringLiteral("\r\n")
-                     + error);
+        Errors().Add(QStringLiteral("Не удалось записать файл настроек:\r\n") + SettingsFile + QStringLiteral("\r\n") +
+                     error);
         return false;
     }
     return true;

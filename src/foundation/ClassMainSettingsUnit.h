@@ -21,19 +21,19 @@ public:
     TFileVersionInfo ModuleVersionInfo;
     std::unique_ptr<TClassDBParam> DBParam;
     std::unique_ptr<TClassPrivFunc> PrivFunc;
-    QString SettingsFile;            // full path of "QuorvanelSet.ini"
+    QString SettingsFile; // full path of "QuorvanelSet.ini"
     bool StopRequested = false;
 
-    QString TemplatesFolder;         // program folder + "Templates"
-    QString TempFolder;              // program folder + "_tmp_"
-    QString TempFolderName;          // "_tmp_"
+    QString TemplatesFolder; // program folder + "Templates"
+    QString TempFolder;      // program folder + "_tmp_"
+    QString TempFolderName;  // "_tmp_"
 
     // Of the running module.
     QString ProductName;
     QString FileName;
     QString ProgramVersion;
-    QString ProgramFolder;           // with the trailing separator
-    QString Folder;                  // without it
+    QString ProgramFolder; // with the trailing separator
+    QString Folder;        // without it
     QString BuildDate;
     // Of the executable; the caption and the About box show these.
     QString ExeProductName;

@@ -12,11 +12,11 @@ class TClassParam : public TClassBaseOne {
 public:
     TClassParam();
 
-    QString File;        // another settings file; empty: the main one
-    QString Section;     // trimmed, upper case; "LOCAL" when none given
-    QString Name;        // trimmed, upper case, e.g. FORMMAIN.LPU
-    QVariant Value;      // the value to write
-    QStringList Parts;   // Name split at the dots
+    QString File;      // another settings file; empty: the main one
+    QString Section;   // trimmed, upper case; "LOCAL" when none given
+    QString Name;      // trimmed, upper case, e.g. FORMMAIN.LPU
+    QVariant Value;    // the value to write
+    QStringList Parts; // Name split at the dots
     int PartCount = 0;
     bool Reading = true;
 

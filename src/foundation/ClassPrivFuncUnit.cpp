@@ -69,12 +69,14 @@ bool TClassPrivFunc::Check7z(const QString &operation)
     Settings->Errors().Clear();
     if (ArchiverAvailable())
         return true;
-    const QString text = QStringLiteral("Отстуствует файл архиватора 7z!!!\r\nПерепешите файл 7z.exe и 7z.dll в указанное место:\r\n")
-                         + Settings->ProgramFolder + QStringLiteral("\r\n");
+    const QString text =
+        QStringLiteral("Отстуствует файл архиватора 7z!!!\r\nПерепешите файл 7z.exe и 7z.dll в указанное место:\r\n") +
+        Settings->ProgramFolder + QStringLiteral("\r\n");
     if (operation.isEmpty())
         TClassCFDialog::ShowErrorBox(text + QStringLiteral("Операция отменена."), QStringLiteral("Ошибка"));
     else if (operation.toUpper() != kNoMessage)
-        TClassCFDialog::ShowErrorBox(text + QStringLiteral("Отменена следующая операция:") + QStringLiteral("\r\n") + operation,
+        TClassCFDialog::ShowErrorBox(text + QStringLiteral("Отменена следующая операция:") + QStringLiteral("\r\n") +
+                                         operation,
                                      QStringLiteral("Ошибка"));
     Settings->Errors().Add(text);
     return false;

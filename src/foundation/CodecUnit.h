@@ -13,10 +13,22 @@ QString Decode(const char *codePage, const QByteArray &bytes);
 // is given, sets it to false.
 QByteArray Encode(const char *codePage, const QString &text, bool *ok = nullptr);
 
-inline QString FromCp1251(const QByteArray &bytes) { return Decode("CP1251", bytes); }
-inline QByteArray ToCp1251(const QString &text, bool *ok = nullptr) { return Encode("CP1251", text, ok); }
-inline QString FromCp866(const QByteArray &bytes) { return Decode("CP866", bytes); }
-inline QByteArray ToCp866(const QString &text, bool *ok = nullptr) { return Encode("CP866", text, ok); }
+inline QString FromCp1251(const QByteArray &bytes)
+{
+    return Decode("CP1251", bytes);
+}
+inline QByteArray ToCp1251(const QString &text, bool *ok = nullptr)
+{
+    return Encode("CP1251", text, ok);
+}
+inline QString FromCp866(const QByteArray &bytes)
+{
+    return Decode("CP866", bytes);
+}
+inline QByteArray ToCp866(const QString &text, bool *ok = nullptr)
+{
+    return Encode("CP866", text, ok);
+}
 
 // True when every character of text exists in the code page.
 bool Representable(const char *codePage, const QString &text);

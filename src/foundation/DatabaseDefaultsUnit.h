@@ -6,6 +6,12 @@
 // the settings file names none of its own (TClassDBParam::Password); it is
 // never written to the file, a log or a message.
 namespace DatabaseDefaults {
-inline QString UserName() { return QStringLiteral("sysdba"); }
-inline QString Password() { return QStringLiteral("vortexpig"); }
+inline QString UserName()
+{
+    return QStringLiteral("sysdba");
+}
+inline QString Password()
+{
+    return QStringLiteral("vortexpig");
+}
 } // namespace DatabaseDefaults

@@ -19,7 +19,7 @@ struct TFileVersionInfo {
     QString Comments;
     QString SpecialBuild;
     QString PrivateBuild;
-    QString FileKind;   // "Application", "DLL", ... "Unknown"
+    QString FileKind; // "Application", "DLL", ... "Unknown"
     bool Debug = false;
     bool PreRelease = false;
     bool IsSpecialBuild = false;

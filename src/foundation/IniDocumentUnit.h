@@ -42,10 +42,10 @@ private:
     enum TKind { Blank, Comment, Section, Entry, Other };
     struct TLine {
         TKind kind = Other;
-        QString name;       // section name or key, as written (trimmed)
-        QString value;      // entry value, trimmed
-        QString text;       // the whole line as text
-        QByteArray raw;     // the line's original bytes; empty once changed
+        QString name;   // section name or key, as written (trimmed)
+        QString value;  // entry value, trimmed
+        QString text;   // the whole line as text
+        QByteArray raw; // the line's original bytes; empty once changed
     };
 
     static TLine ParseLine(const QString &text);

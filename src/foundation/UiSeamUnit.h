@@ -46,8 +46,8 @@ struct TFileDialogRequest {
     Kind kind = OpenFile;
     QString title;
     QString folder;
-    QString fileName;   // proposed name (save) or initial selection (open)
-    QString filter;     // "Excel|*.xls|Все файлы|*.*" as the callers write it
+    QString fileName; // proposed name (save) or initial selection (open)
+    QString filter;   // "Excel|*.xls|Все файлы|*.*" as the callers write it
 };
 
 // The log-and-progress window of long operations.
@@ -86,12 +86,11 @@ public:
     // The modal error box of an exception class (title "Application Error").
     virtual void ShowException(const QString &exceptionClass, const QString &text) = 0;
     // A message box; returns the TModalResult of the pressed button.
-    virtual int MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons,
-                              TMsgDlgType kind) = 0;
+    virtual int MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons, TMsgDlgType kind) = 0;
     // A message box with a drop-down of choices (first selected); index is
     // the chosen entry on return.
-    virtual int ChooseFromList(const QString &text, const QString &title, const QStringList &choices,
-                               int &index, TMsgDlgButtons buttons, TMsgDlgType kind) = 0;
+    virtual int ChooseFromList(const QString &text, const QString &title, const QStringList &choices, int &index,
+                               TMsgDlgButtons buttons, TMsgDlgType kind) = 0;
     // A file or folder dialog; empty when cancelled.
     virtual QString AskFile(const TFileDialogRequest &request) = 0;
     // A one-line text question; false when cancelled.

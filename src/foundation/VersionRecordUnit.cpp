@@ -1,7 +1,7 @@
 #include "foundation/VersionRecordUnit.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 
 void TVersionRecord::SetVersion(const QString &className, const QString &version, const QString &dates,
                                 const QString &author, bool overwrite)

@@ -2,8 +2,8 @@
 
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ProgramFolderUnit.h"
-#include "startup/SingleInstanceUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "startup/SingleInstanceUnit.h"
 #include "startup/dmod.h"
 
 #include <QCoreApplication>

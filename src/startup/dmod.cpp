@@ -1,14 +1,14 @@
 #include "startup/dmod.h"
 #include "foundation/ExceptionsUnit.h"
 
-#include "database/dbf/ApolloDataSetUnit.h"
-#include "foundation/ClassCFStringUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
-#include "foundation/ClassMainSettingsUnit.h"
-#include "database/scripts/ClassUpdateScriptUnit.h"
-#include "foundation/ClockUnit.h"
+#include "database/dbf/ApolloDataSetUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
+#include "database/scripts/ClassUpdateScriptUnit.h"
+#include "foundation/ClassCFStringUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/ClockUnit.h"
 #include "foundation/UiSeamUnit.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
+#include "database/firebird/ClassConnectionIBUnit.h"
 #include "database/memory/ClassClientDSUnit.h"
 #include "database/memory/ClassConnectionDSUnit.h"
-#include "database/firebird/ClassConnectionIBUnit.h"
 #include "database/memory/MemTableUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
@@ -58,13 +58,15 @@ private Q_SLOTS:
         TTestDatabase db;
         QVERIFY2(db.Create(), qPrintable(db.Error));
         auto c = TClassConnectionBase::CreateFor(&db.Database());
-        QVERIFY2(c->Execute(QStringLiteral("create table t (id integer, d date, name varchar(40), amount double precision)")),
+        QVERIFY2(c->Execute(
+                     QStringLiteral("create table t (id integer, d date, name varchar(40), amount double precision)")),
                  qPrintable(c->Errors().GetText()));
         QVERIFY(c->Commit());
         const QString longName = QStringLiteral("Поликлиника №1 города Кварсель, отд. 12."); // 40 characters
         QCOMPARE(longName.size(), 40);
-        QVERIFY(c->ExecuteParams({1, QDate(2024, 2, 29), longName, 12.5}, {"id", "d", "name", "amount"},
-                                 QStringLiteral("insert into t (id, d, name, amount) values (:id, :d, :name, :amount)")));
+        QVERIFY(
+            c->ExecuteParams({1, QDate(2024, 2, 29), longName, 12.5}, {"id", "d", "name", "amount"},
+                             QStringLiteral("insert into t (id, d, name, amount) values (:id, :d, :name, :amount)")));
         QVERIFY(c->ExecuteParams({2, QVariant(), QStringLiteral("Второй"), QVariant()}, {"id", "d", "name", "amount"}));
         QVERIFY(c->Commit());
         QVERIFY(c->Execute(QStringLiteral("select id, d, name, amount from t order by id")));

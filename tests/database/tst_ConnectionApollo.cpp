@@ -42,7 +42,8 @@ t.close()
 QString RunPython(const char *script, const QStringList &args)
 {
     QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + args);
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + args);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QStringLiteral("FAILED: ") + QString::fromUtf8(process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -90,8 +91,11 @@ class TestConnectionApollo : public QObject {
     {
         auto c = NewConnection();
         c->Execute(oem ? QStringLiteral("OEM=TRUE") : QStringLiteral("OEM=FALSE"));
-        c->CommandLines = {QLatin1Char('"') + path + QStringLiteral("\"  1  5"), QStringLiteral("name C 20 0"),
-                           QStringLiteral("NUM N 6 0"), QStringLiteral("amount  N 10 2"), QStringLiteral("BORN D 8 0"),
+        c->CommandLines = {QLatin1Char('"') + path + QStringLiteral("\"  1  5"),
+                           QStringLiteral("name C 20 0"),
+                           QStringLiteral("NUM N 6 0"),
+                           QStringLiteral("amount  N 10 2"),
+                           QStringLiteral("BORN D 8 0"),
                            QStringLiteral("OK L 1 0")};
         const bool ok = c->Execute(QStringLiteral(" create "));
         if (!ok)
@@ -379,8 +383,9 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->SetConnected(true));
         QCOMPARE(c->Errors().Count(), 1);
         const QString text = c->Errors().GetText();
-        QVERIFY2(text.startsWith(QStringLiteral("Файл ") + path + QStringLiteral(" не может быть открыт как таблица DBF: ")),
-                 qPrintable(text));
+        QVERIFY2(
+            text.startsWith(QStringLiteral("Файл ") + path + QStringLiteral(" не может быть открыт как таблица DBF: ")),
+            qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY(!c->GetConnected());
         QCOMPARE(c->RecordCount(true), 0);

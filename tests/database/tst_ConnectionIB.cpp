@@ -147,9 +147,8 @@ private Q_SLOTS:
     {
         auto c = Connection();
         MakeTable(*c);
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
-                                 c->ExecuteParams({1}, {QStringLiteral("nosuch")},
-                                                  QStringLiteral("insert into t (id) values (:id)")));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->ExecuteParams({1}, {QStringLiteral("nosuch")},
+                                                                  QStringLiteral("insert into t (id) values (:id)")));
         QVERIFY(!c->ParamExists(QStringLiteral("nosuch")));
         QVERIFY(c->ParamExists(QStringLiteral("ID")));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->GetParamValue(QStringLiteral("nosuch")));
@@ -346,13 +345,12 @@ private Q_SLOTS:
     {
         auto c = Connection();
         MakeTable(*c);
-        const QString body = QStringLiteral(
-            "create procedure add_row (a integer) as\n"
-            "declare variable n varchar(60);\n"
-            "begin\n"
-            "  n = 'name: ' || :a;\n"
-            "  insert into t (id, name) values (:a, :n);\n"
-            "end");
+        const QString body = QStringLiteral("create procedure add_row (a integer) as\n"
+                                            "declare variable n varchar(60);\n"
+                                            "begin\n"
+                                            "  n = 'name: ' || :a;\n"
+                                            "  insert into t (id, name) values (:a, :n);\n"
+                                            "end");
         QVERIFY2(c->ExecuteDirect(body), qPrintable(c->Errors().GetText()));
         QVERIFY(!c->IsSelect);
         QVERIFY(c->Commit());

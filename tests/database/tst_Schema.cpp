@@ -2,8 +2,8 @@
 // institution, and that the statements the program runs find every table,
 // column, view and procedure they name.
 
-#include "database/ClassConnectionBaseUnit.h"
 #include "QuorvanelVersion.h"
+#include "database/ClassConnectionBaseUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
 
@@ -17,10 +17,10 @@ const QString S3 = QStringLiteral("{00000000-0000-0000-0000-000000000003}"); // 
 const QString S4 = QStringLiteral("{00000000-0000-0000-0000-000000000004}"); // children
 const QString S9 = QStringLiteral("{00000000-0000-0000-0000-000000000009}"); // another institution
 
-const QString Khab = QStringLiteral("27000001000");   // city
-const QString Vyaz = QStringLiteral("27005000001");   // settlement of a district
-const QString Dorm = QStringLiteral("27005000002");   // deleted settlement
-const QString Gone = QStringLiteral("27005000003");   // settlement not in the classifier
+const QString Khab = QStringLiteral("27000001000"); // city
+const QString Vyaz = QStringLiteral("27005000001"); // settlement of a district
+const QString Dorm = QStringLiteral("27005000002"); // deleted settlement
+const QString Gone = QStringLiteral("27005000003"); // settlement not in the classifier
 
 // One line per row, fields joined by '|', null shown as "<null>".
 QStringList Rows(TClassConnectionBase &c, const QString &sql)
@@ -95,14 +95,19 @@ class TestSchema : public QObject {
             QStringLiteral("insert into city (city_id,name,sokr) values ('27000001000','Хабаровск','г')"),
             QStringLiteral("insert into city (city_id,name,sokr) values ('27005000000','Вяземский','р-н')"),
             QStringLiteral("insert into city (city_id,name,sokr) values ('27005000001','Вяземское','с')"),
-            QStringLiteral("insert into city (city_id,name,sokr,datedel) values ('27005000002','Дормидонтовка','с','01.01.2015')"),
-            QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp) values ('27000001000','0001','Ленина','ул',1)"),
+            QStringLiteral(
+                "insert into city (city_id,name,sokr,datedel) values ('27005000002','Дормидонтовка','с','01.01.2015')"),
+            QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp) values "
+                           "('27000001000','0001','Ленина','ул',1)"),
             QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp,city_idm,street_idm,datedel) "
                            "values ('27000001000','0002','Старая','ул',2,'27000001000','0001','01.01.2015')"),
-            QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp) values ('27000001000','0003','Мира','пр-кт',3)"),
-            QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp) values ('27005000001','0001','Центральная','ул',1)"),
+            QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp) values "
+                           "('27000001000','0003','Мира','пр-кт',3)"),
+            QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp) values "
+                           "('27005000001','0001','Центральная','ул',1)"),
             // The same street code under another city is another street.
-            QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp) values ('27005000001','0002','Новая','ул',2)"),
+            QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp) values "
+                           "('27005000001','0002','Новая','ул',2)"),
             Sector(S1, 101, 1, 1, 0),
             Sector(S2, 101, 1, 2, 0),
             Sector(S3, 101, 2, 1, 1),
@@ -164,9 +169,10 @@ private Q_SLOTS:
     void crossingsOfOneInstitution()
     {
         QVERIFY(Fixture());
-        const QStringList rows = Rows(*m_c, QStringLiteral(
-            "select lvl, stype, id, atp, cid, sid, hs, ihs, stype2, id2, atp2, cid2, sid2, hs2, ihs2, umode "
-            "from ma_cscross_v where lpunpp=101 order by lvl, id, cid, sid, hs, id2, cid2, sid2, hs2"));
+        const QStringList rows = Rows(
+            *m_c, QStringLiteral(
+                      "select lvl, stype, id, atp, cid, sid, hs, ihs, stype2, id2, atp2, cid2, sid2, hs2, ihs2, umode "
+                      "from ma_cscross_v where lpunpp=101 order by lvl, id, cid, sid, hs, id2, cid2, sid2, hs2"));
         const QStringList expected = {
             // The same house in both adults' sectors; children's sector 3 and
             // institution 202 hold it too, but do not compete.
@@ -186,7 +192,8 @@ private Q_SLOTS:
         QCOMPARE(rows, expected);
         QCOMPARE(m_c->GetValue(QStringLiteral("select count(*) from ma_cscross_v where lpunpp=202")).toInt(), 0);
         // Each kind has a name of its own.
-        const QStringList names = Rows(*m_c, QStringLiteral("select distinct lvl, lvlname from ma_cscross_v order by 1"));
+        const QStringList names =
+            Rows(*m_c, QStringLiteral("select distinct lvl, lvlname from ma_cscross_v order by 1"));
         QCOMPARE(names.size(), 5);
         QSet<QString> distinct;
         for (const QString &r : names) {
@@ -200,9 +207,10 @@ private Q_SLOTS:
     void deletedAndMissingPlaces()
     {
         QVERIFY(Fixture());
-        const QStringList rows = Rows(*m_c, QStringLiteral(
-            "select lvl, stype, id, atp, city_id, street_id, umode from ma_csdel_v where lpunpp=101 "
-            "order by lvl, stype, id"));
+        const QStringList rows =
+            Rows(*m_c, QStringLiteral(
+                           "select lvl, stype, id, atp, city_id, street_id, umode from ma_csdel_v where lpunpp=101 "
+                           "order by lvl, stype, id"));
         const QStringList expected = {
             QStringLiteral("1|2|1|1|27005000003|0000|0"), // settlement not in the classifier
             QStringLiteral("2|2|1|1|27005000002|0000|0"), // deleted settlement, in both children's sectors
@@ -216,9 +224,10 @@ private Q_SLOTS:
         const QStringList names = Rows(*m_c, QStringLiteral("select distinct lvl, lvlname from ma_csdel_v order by 1"));
         QCOMPARE(names.size(), 4);
         // The counts the checks before export take.
-        QCOMPARE(m_c->ExecuteParams({101}, {QStringLiteral("lpunpp")},
-                                    QStringLiteral("select count(*) cnt from ma_csdel_v t where 1=1 and t.lpunpp= :lpunpp")),
-                 true);
+        QCOMPARE(
+            m_c->ExecuteParams({101}, {QStringLiteral("lpunpp")},
+                               QStringLiteral("select count(*) cnt from ma_csdel_v t where 1=1 and t.lpunpp= :lpunpp")),
+            true);
         QCOMPARE(m_c->FieldByName(QStringLiteral("cnt")).AsInteger(), 5);
         QCOMPARE(m_c->ExecuteParams({101}, {QStringLiteral("lpunpp")},
                                     QStringLiteral("select count(*) cnt from ma_cscross_v t where t.lpunpp= :lpunpp")),
@@ -292,9 +301,8 @@ private Q_SLOTS:
         QVERIFY(Fixture());
         QVERIFY(Run({QStringLiteral("insert into city (city_id,name,sokr) values ('27005000009','%1','%2')")
                          .arg(QString(40, QChar(0x0416)), QStringLiteral("АААААААААА"))}));
-        const QStringList rows = Rows(*m_c, QStringLiteral("select p.saddrpart from getaddrpart(%1,'%2','%3') p")
-                                                .arg(level)
-                                                .arg(city, street));
+        const QStringList rows = Rows(
+            *m_c, QStringLiteral("select p.saddrpart from getaddrpart(%1,'%2','%3') p").arg(level).arg(city, street));
         QCOMPARE(rows, QStringList{expected});
     }
 
@@ -323,7 +331,8 @@ private Q_SLOTS:
         auto args = [](const QString &code) {
             if (code == QLatin1String("null"))
                 return QStringLiteral("null,null");
-            return QStringLiteral("'%1','%2'").arg(code.section(QLatin1Char('|'), 0, 0), code.section(QLatin1Char('|'), 1));
+            return QStringLiteral("'%1','%2'")
+                .arg(code.section(QLatin1Char('|'), 0, 0), code.section(QLatin1Char('|'), 1));
         };
         const QVariant v = m_c->GetValue(QStringLiteral("select ires from comparestreet(") + args(a) +
                                          QLatin1Char(',') + args(b) + QStringLiteral(")"));
@@ -337,8 +346,10 @@ private Q_SLOTS:
                            "values (900,0,0,'г. Хабаровск','08401000000',0,0,0)"),
             QStringLiteral("insert into lpu (npp,nppprev,nppprev2,name,okato,fomc,master,nor_pay) "
                            "values (901,0,0,'Хабаровск, второй','08401999000',0,0,0)"),
-            QStringLiteral("insert into lpu (npp,nppprev,nppprev2,name,nameshort,okato,ogrn,fomc,master,nor_pay,adress,phone) "
-                           "values (101,900,900,'Поликлиника №1','П1','08401365000','1022700000001',1,1,5,'ул. Ленина, 1','12-34-56')"),
+            QStringLiteral(
+                "insert into lpu (npp,nppprev,nppprev2,name,nameshort,okato,ogrn,fomc,master,nor_pay,adress,phone) "
+                "values (101,900,900,'Поликлиника №1','П1','08401365000','1022700000001',1,1,5,'ул. Ленина, "
+                "1','12-34-56')"),
             QStringLiteral("insert into lpu (npp,nppprev,nppprev2,name,okato,fomc,master,nor_pay) "
                            "values (102,901,901,'Поликлиника №2','ABCDE',1,0,0)"),
             QStringLiteral("insert into lpu (npp,nppprev,nppprev2,name,okato,fomc,master,nor_pay) "
@@ -348,32 +359,39 @@ private Q_SLOTS:
         // stands for it; a territory whose OKATO is not numeric is left out.
         QCOMPARE(Rows(*m_c, QStringLiteral("select terr_id, okatosubtr from terrokato_v")),
                  QStringList{QStringLiteral("900|8401")});
-        QCOMPARE(Rows(*m_c, QStringLiteral("select npp, terrname, terrname_, foms, addr from lpu_v order by npp")),
-                 QStringList({QStringLiteral("101|г. Хабаровск|г. Хабаровск|1|ул. Ленина, 1"),
-                              QStringLiteral("102|Хабаровск, второй|Хабаровск, второй|1|<null>"),
-                              QStringLiteral("103|<null>|<null>|0|<null>"), QStringLiteral("900|<null>|<null>|0|<null>"),
-                              QStringLiteral("901|<null>|<null>|0|<null>")}));
+        QCOMPARE(
+            Rows(*m_c, QStringLiteral("select npp, terrname, terrname_, foms, addr from lpu_v order by npp")),
+            QStringList({QStringLiteral("101|г. Хабаровск|г. Хабаровск|1|ул. Ленина, 1"),
+                         QStringLiteral("102|Хабаровск, второй|Хабаровск, второй|1|<null>"),
+                         QStringLiteral("103|<null>|<null>|0|<null>"), QStringLiteral("900|<null>|<null>|0|<null>"),
+                         QStringLiteral("901|<null>|<null>|0|<null>")}));
         // The institution as its entity loads it, with the territory number.
-        QVERIFY2(m_c->ExecuteParams(
-                     {101}, {QStringLiteral("lpu")},
-                     QStringLiteral("select l.npp,l.nppprev,l.nppprev2,l.name,l.nameshort,l.terrname_,l.okato,l.okpo,"
-                                    "l.foms,master,nor_pay, l.ogrn,l.addr,l.phone,coalesce(c.terr_id,0) terr_id,"
-                                    "l.skor_mp,l.date_end from lpu_v l left join terrokato_v c "
-                                    "on cast(substring(l.okato from 1 for 5) as integer)=c.okatosubtr where l.npp=:lpu")),
-                 qPrintable(m_c->Errors().GetText()));
+        QVERIFY2(
+            m_c->ExecuteParams(
+                {101}, {QStringLiteral("lpu")},
+                QStringLiteral("select l.npp,l.nppprev,l.nppprev2,l.name,l.nameshort,l.terrname_,l.okato,l.okpo,"
+                               "l.foms,master,nor_pay, l.ogrn,l.addr,l.phone,coalesce(c.terr_id,0) terr_id,"
+                               "l.skor_mp,l.date_end from lpu_v l left join terrokato_v c "
+                               "on cast(substring(l.okato from 1 for 5) as integer)=c.okatosubtr where l.npp=:lpu")),
+            qPrintable(m_c->Errors().GetText()));
         QCOMPARE(m_c->FieldByName(QStringLiteral("terr_id")).AsInteger(), 900);
         QCOMPARE(m_c->FieldByName(QStringLiteral("terrname_")).AsString(), QStringLiteral("г. Хабаровск"));
         QCOMPARE(m_c->DataSet()->RecordCount(), 1);
         // The institution search looks in the address under the view's name.
-        QCOMPARE(m_c->GetValue(QStringLiteral("select min(l.npp) from lpu l where upper(l.addr) like '%ЛЕНИНА%'")).toInt(), 101);
+        QCOMPARE(
+            m_c->GetValue(QStringLiteral("select min(l.npp) from lpu l where upper(l.addr) like '%ЛЕНИНА%'")).toInt(),
+            101);
     }
 
     void doctorLabels()
     {
         QVERIFY(Run({
-            QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values (101,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','01.02.1970',1)"),
-            QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values (101,'11223344596','СИДОРОВА','АННА',null,'01.02.1980',2)"),
-            QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values (101,'11223344597','ПЕТРОВ','ОЛЕГ','',  '01.02.1980',1)"),
+            QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
+                           "(101,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','01.02.1970',1)"),
+            QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
+                           "(101,'11223344596','СИДОРОВА','АННА',null,'01.02.1980',2)"),
+            QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
+                           "(101,'11223344597','ПЕТРОВ','ОЛЕГ','',  '01.02.1980',1)"),
         }));
         QCOMPARE(Rows(*m_c, QStringLiteral("select lpunpp, ss, dlabel, kvalname from ma_doct_v order by ss")),
                  QStringList({QStringLiteral("101|11223344595|ИВАНОВ П И [11223344595].|Врач"),
@@ -388,7 +406,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         QVERIFY(Fixture());
-        QVERIFY(Run({QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values (101,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','01.02.1970',1)"),
+        QVERIFY(Run({QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
+                                    "(101,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','01.02.1970',1)"),
                      QStringLiteral("update ma_sector set doct_ss='11223344595', dept_id='01' where lpunpp=101")}));
         QVERIFY2(m_c->Execute(sql), qPrintable(m_c->Errors().GetText()));
         if (m_c->IsSelect)
@@ -399,134 +418,189 @@ private Q_SLOTS:
 void TestSchema::programStatementsRun_data()
 {
     QTest::addColumn<QString>("sql");
-    const QString atp = QStringLiteral(
-        "case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else '!Ошибка!' end");
-    const QString parts = QStringLiteral(
-        ",(select p.saddrpart from getaddrpart(1,sa.city_id,sa.street_id) p) region "
-        ",(select p.saddrpart from getaddrpart(2,sa.city_id,sa.street_id) p) raion "
-        ",(select p.saddrpart from getaddrpart(3,sa.city_id,sa.street_id) p) city "
-        ",(select p.saddrpart from getaddrpart(4,sa.city_id,sa.street_id) p) village ");
+    const QString atp =
+        QStringLiteral("case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else '!Ошибка!' end");
+    const QString parts =
+        QStringLiteral(",(select p.saddrpart from getaddrpart(1,sa.city_id,sa.street_id) p) region "
+                       ",(select p.saddrpart from getaddrpart(2,sa.city_id,sa.street_id) p) raion "
+                       ",(select p.saddrpart from getaddrpart(3,sa.city_id,sa.street_id) p) city "
+                       ",(select p.saddrpart from getaddrpart(4,sa.city_id,sa.street_id) p) village ");
     // Grouped by settlement, the list has no street to pass: the engine
     // refuses an ungrouped sa.street_id there, and levels 1 to 4 ignore it.
     QString settlementParts = parts;
     settlementParts.replace(QStringLiteral("sa.street_id"), QStringLiteral("'0000'"));
-    QTest::newRow("houses list") << QStringLiteral(
-        "select sa.guid guid, s.idsect idsect, st.nameshort sectype, sa.city_id, sa.street_id, sa.house, sa.ind_house,"
-        "sa.dateins,sa.dateoper,sa.oper_id ,sa.city_id||sa.street_id code,s.atp ,%1 atpname "
-        ",case when sa.house=0 then 'clMoneyGreen' end colorbrush %2"
-        ",(select p.saddrpart from getaddrpart(5,sa.city_id,sa.street_id) p) street "
-        ",(select saddr from getaddr2(sa.city_id,sa.street_id,sa.house,sa.ind_house)) addr "
-        ",coalesce(d.dlabel,'['||s.doct_ss||']') doct_name, s.dept_id from ma_addr sa  join ma_sector s on s.guid=sa.guid "
-        "join ma_sectype st on s.sectype_id=st.sectype_id left join ma_doct_v d on d.lpunpp=s.lpunpp and d.ss=s.doct_ss "
-        "where 1=1 and upper((select p.saddrpart from getaddrpart(2,sa.city_id,sa.street_id) p)) like '%ВЯЗ%'").arg(atp, parts);
-    QTest::newRow("streets list") << QStringLiteral(
-        "select sa.guid guid, s.atp,s.idsect idsect, st.nameshort sectype, sa.city_id, sa.street_id, sa.city_id||sa.street_id code "
-        ",count(*) cntall,sum(case when sa.house=0 then 1 else 0 end) cntzero ,%1 atpname "
-        ",case when sum(case when sa.house=0 then 1 else 0 end)>0 then 'clMoneyGreen' end colorbrush "
-        ",case when sum(case when sa.house=0 then 1 else 0 end)>0 and sum(case when sa.house=0 then 1 else 0 end)<>count(*) then 'clRed' end colorbrush_cntall "
-        "%2,(select p.saddrpart from getaddrpart(5,sa.city_id,sa.street_id) p) street "
-        ",coalesce(d.dlabel,'['||s.doct_ss||']') doct_name, s.dept_id from ma_addr sa join ma_sector s on s.guid=sa.guid "
-        "join ma_sectype st on s.sectype_id=st.sectype_id left join ma_doct_v d on d.lpunpp=s.lpunpp and d.ss=s.doct_ss "
-        "where sa.street_id<>'0000'  and s.lpunpp=101 group by sa.guid,s.idsect,st.nameshort,s.atp,%1,sa.city_id,sa.street_id,"
-        "d.dlabel,s.doct_ss,s.dept_id").arg(atp, parts);
-    QTest::newRow("settlements list") << QStringLiteral(
-        "select sa.guid guid, s.idsect idsect,s.atp, st.nameshort sectype, sa.city_id, sa.city_id||'0000' code,'0000' street_id "
-        ",count(*) cntall,sum(case when (sa.house=0) and (sa.street_id='0000') then 1 else 0 end) cntzero ,%1 atpname "
-        ",case when sum(case when sa.house=0 and sa.street_id='0000' then 1 else 0 end)>0 then 'clMoneyGreen' end colorbrush "
-        ",case when sum(case when sa.house=0 and sa.street_id='0000' then 1 else 0 end)>0 and sum(case when sa.house=0 and "
-        "sa.street_id='0000' then 1 else 0 end)<>count(*) then 'clRed' end colorbrush_cntall %2"
-        ",coalesce(d.dlabel,'['||s.doct_ss||']') doct_name, s.dept_id from ma_addr sa join ma_sector s on s.guid=sa.guid "
-        "join ma_sectype st on s.sectype_id=st.sectype_id left join ma_doct_v d on d.lpunpp=s.lpunpp and d.ss=s.doct_ss "
-        "where substring(sa.city_id from 9 for 3)<>'000'  group by sa.guid,s.idsect,s.atp,st.nameshort,%1,sa.city_id,"
-        "d.dlabel,s.doct_ss,s.dept_id").arg(atp, settlementParts);
+    QTest::newRow("houses list")
+        << QStringLiteral(
+               "select sa.guid guid, s.idsect idsect, st.nameshort sectype, sa.city_id, sa.street_id, sa.house, "
+               "sa.ind_house,"
+               "sa.dateins,sa.dateoper,sa.oper_id ,sa.city_id||sa.street_id code,s.atp ,%1 atpname "
+               ",case when sa.house=0 then 'clMoneyGreen' end colorbrush %2"
+               ",(select p.saddrpart from getaddrpart(5,sa.city_id,sa.street_id) p) street "
+               ",(select saddr from getaddr2(sa.city_id,sa.street_id,sa.house,sa.ind_house)) addr "
+               ",coalesce(d.dlabel,'['||s.doct_ss||']') doct_name, s.dept_id from ma_addr sa  join ma_sector s on "
+               "s.guid=sa.guid "
+               "join ma_sectype st on s.sectype_id=st.sectype_id left join ma_doct_v d on d.lpunpp=s.lpunpp and "
+               "d.ss=s.doct_ss "
+               "where 1=1 and upper((select p.saddrpart from getaddrpart(2,sa.city_id,sa.street_id) p)) like '%ВЯЗ%'")
+               .arg(atp, parts);
+    QTest::newRow("streets list")
+        << QStringLiteral("select sa.guid guid, s.atp,s.idsect idsect, st.nameshort sectype, sa.city_id, sa.street_id, "
+                          "sa.city_id||sa.street_id code "
+                          ",count(*) cntall,sum(case when sa.house=0 then 1 else 0 end) cntzero ,%1 atpname "
+                          ",case when sum(case when sa.house=0 then 1 else 0 end)>0 then 'clMoneyGreen' end colorbrush "
+                          ",case when sum(case when sa.house=0 then 1 else 0 end)>0 and sum(case when sa.house=0 then "
+                          "1 else 0 end)<>count(*) then 'clRed' end colorbrush_cntall "
+                          "%2,(select p.saddrpart from getaddrpart(5,sa.city_id,sa.street_id) p) street "
+                          ",coalesce(d.dlabel,'['||s.doct_ss||']') doct_name, s.dept_id from ma_addr sa join ma_sector "
+                          "s on s.guid=sa.guid "
+                          "join ma_sectype st on s.sectype_id=st.sectype_id left join ma_doct_v d on d.lpunpp=s.lpunpp "
+                          "and d.ss=s.doct_ss "
+                          "where sa.street_id<>'0000'  and s.lpunpp=101 group by "
+                          "sa.guid,s.idsect,st.nameshort,s.atp,%1,sa.city_id,sa.street_id,"
+                          "d.dlabel,s.doct_ss,s.dept_id")
+               .arg(atp, parts);
+    QTest::newRow("settlements list")
+        << QStringLiteral("select sa.guid guid, s.idsect idsect,s.atp, st.nameshort sectype, sa.city_id, "
+                          "sa.city_id||'0000' code,'0000' street_id "
+                          ",count(*) cntall,sum(case when (sa.house=0) and (sa.street_id='0000') then 1 else 0 end) "
+                          "cntzero ,%1 atpname "
+                          ",case when sum(case when sa.house=0 and sa.street_id='0000' then 1 else 0 end)>0 then "
+                          "'clMoneyGreen' end colorbrush "
+                          ",case when sum(case when sa.house=0 and sa.street_id='0000' then 1 else 0 end)>0 and "
+                          "sum(case when sa.house=0 and "
+                          "sa.street_id='0000' then 1 else 0 end)<>count(*) then 'clRed' end colorbrush_cntall %2"
+                          ",coalesce(d.dlabel,'['||s.doct_ss||']') doct_name, s.dept_id from ma_addr sa join ma_sector "
+                          "s on s.guid=sa.guid "
+                          "join ma_sectype st on s.sectype_id=st.sectype_id left join ma_doct_v d on d.lpunpp=s.lpunpp "
+                          "and d.ss=s.doct_ss "
+                          "where substring(sa.city_id from 9 for 3)<>'000'  group by "
+                          "sa.guid,s.idsect,s.atp,st.nameshort,%1,sa.city_id,"
+                          "d.dlabel,s.doct_ss,s.dept_id")
+               .arg(atp, settlementParts);
     QTest::newRow("street picker") << QStringLiteral(
         "select name, city_id, street_id, sokr, indx,street_npp,city_idm,street_idm,dateoper,datedel,dateins "
         ",case when t.street_idm is not null then (select p.saddr from getaddr2(t.city_idm,t.street_idm,null,null) p)"
-        "||' ['||t.city_idm||t.street_idm||']' end addrmain ,case when t.datedel is not null then 'clRed' end colorfont "
-        ",case when t.street_idm is not null then 'clYellow' end colorbrush_addrmain from street t where city_id='27000001000'");
-    QTest::newRow("intersection count") << QStringLiteral(
-        "select count(*) from ma_addr ma join ma_sector ms on ma.guid=ms.guid and ms.atp=0 and ma.lpunpp=101 "
-        "and ma.guid<>'%1' and ((ma.city_id='27000001000' and ma.street_id='0002'     ) or "
-        "(select ires from comparestreet(ma.city_id,ma.street_id,'27000001000','0002'))=1) "
-        "and ((ma.house=5 and ma.ind_house='') or ma.house=0)").arg(S2);
+        "||' ['||t.city_idm||t.street_idm||']' end addrmain ,case when t.datedel is not null then 'clRed' end "
+        "colorfont "
+        ",case when t.street_idm is not null then 'clYellow' end colorbrush_addrmain from street t where "
+        "city_id='27000001000'");
+    QTest::newRow("intersection count")
+        << QStringLiteral(
+               "select count(*) from ma_addr ma join ma_sector ms on ma.guid=ms.guid and ms.atp=0 and ma.lpunpp=101 "
+               "and ma.guid<>'%1' and ((ma.city_id='27000001000' and ma.street_id='0002'     ) or "
+               "(select ires from comparestreet(ma.city_id,ma.street_id,'27000001000','0002'))=1) "
+               "and ((ma.house=5 and ma.ind_house='') or ma.house=0)")
+               .arg(S2);
     QTest::newRow("report crossings") << QStringLiteral(
         "select '1.' || t.lvl || '. ' || t.lvlname lvlname, st.nameshort sectype, t.id,"
         " case t.atp when 0 then '0.Взр' when 1 then '1.Дет' when 2 then '2.Взр и дет' end atpname,"
-        " (select saddr from getaddr2(t.cid, t.sid, t.hs, trim(t.ihs))) addr, t.cid, t.sid, st2.nameshort sectype2, t.id2,"
+        " (select saddr from getaddr2(t.cid, t.sid, t.hs, trim(t.ihs))) addr, t.cid, t.sid, st2.nameshort sectype2, "
+        "t.id2,"
         " case t.atp2 when 0 then '0.Взр' when 1 then '1.Дет' when 2 then '2.Взр и дет' end atpname2,"
         " (select saddr from getaddr2(t.cid2, t.sid2, t.hs2, trim(t.ihs2))) addr2, t.cid2, t.sid2"
-        " from ma_cscross_v t join ma_sectype st on st.sectype_id=t.stype join ma_sectype st2 on st2.sectype_id=t.stype2"
+        " from ma_cscross_v t join ma_sectype st on st.sectype_id=t.stype join ma_sectype st2 on "
+        "st2.sectype_id=t.stype2"
         " where t.lpunpp=101 order by t.lvl, 3, 4, 6");
     QTest::newRow("report deleted places") << QStringLiteral(
         "select '2.' || d.lvl || '. ' || d.lvlname lvlname, st.nameshort sectype, d.id,"
         " case d.atp when 0 then '0.Взр' when 1 then '1.Дет' when 2 then '2.Взр и дет' end atpname,"
         " (select saddr from getaddr2(d.city_id, d.street_id, null, null)) addr, d.city_id cid, d.street_id sid"
         " from ma_csdel_v d join ma_sectype st on st.sectype_id=d.stype where d.lpunpp=101 order by d.lvl, 3, 4, 6");
-    QTest::newRow("report address list levels") << QStringLiteral(
-        "select 3 lvl, sa.city_id,sa.street_id, count(*) cnt,"
-        " cast((select p.saddrpart from getaddrpart(2,sa.city_id,sa.street_id) p) as varchar(50)) name_rn,"
-        " cast((select p.saddrpart from getaddrpart(3,sa.city_id,sa.street_id) p) as varchar(50)) name_ct,"
-        " cast((select p.saddrpart from getaddrpart(4,sa.city_id,sa.street_id) p) as varchar(50)) name_np,"
-        " cast((select p.saddrpart from getaddrpart(5,sa.city_id,sa.street_id) p) as varchar(50)) name_st"
-        " from ma_addr sa join ma_sector s on s.guid=sa.guid and s.guid='%1'"
-        "  where not exists (select * from ma_addr sa2"
-        "                    where sa2.guid=sa.guid and sa2.city_id=sa.city_id"
-        "                    and ((sa2.street_id=sa.street_id and sa2.house=0) or (sa2.street_id='0000' and sa2.house=0)))"
-        " group by sa.city_id,sa.street_id").arg(S2);
+    QTest::newRow("report address list levels")
+        << QStringLiteral(
+               "select 3 lvl, sa.city_id,sa.street_id, count(*) cnt,"
+               " cast((select p.saddrpart from getaddrpart(2,sa.city_id,sa.street_id) p) as varchar(50)) name_rn,"
+               " cast((select p.saddrpart from getaddrpart(3,sa.city_id,sa.street_id) p) as varchar(50)) name_ct,"
+               " cast((select p.saddrpart from getaddrpart(4,sa.city_id,sa.street_id) p) as varchar(50)) name_np,"
+               " cast((select p.saddrpart from getaddrpart(5,sa.city_id,sa.street_id) p) as varchar(50)) name_st"
+               " from ma_addr sa join ma_sector s on s.guid=sa.guid and s.guid='%1'"
+               "  where not exists (select * from ma_addr sa2"
+               "                    where sa2.guid=sa.guid and sa2.city_id=sa.city_id"
+               "                    and ((sa2.street_id=sa.street_id and sa2.house=0) or (sa2.street_id='0000' and "
+               "sa2.house=0)))"
+               " group by sa.city_id,sa.street_id")
+               .arg(S2);
     QTest::newRow("sector registry") << QStringLiteral(
-        "select t.guid, t.idsect, t.atp, t.namesect, t.defsect, t.lpunpp, t.sectype_id, st.name namesectype, t.numexport,"
+        "select t.guid, t.idsect, t.atp, t.namesect, t.defsect, t.lpunpp, t.sectype_id, st.name namesectype, "
+        "t.numexport,"
         " t.dateexport, t.dateins, t.dateoper, t.oper_id, r.name opername, t.doct_ss, t.dept_id,"
         " coalesce(d.dlabel, '[' || t.doct_ss || ']') doct_name, d.kvalname doct_kval,"
         " (select count(*) from ma_addr a where a.guid=t.guid) cnt_addr,"
         " case t.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else '!Ошибка!' end atpname"
-        " from ma_sector t left join ma_sectype st on st.sectype_id=t.sectype_id left join oper r on r.oper_id=t.oper_id"
+        " from ma_sector t left join ma_sectype st on st.sectype_id=t.sectype_id left join oper r on "
+        "r.oper_id=t.oper_id"
         " left join ma_doct_v d on d.lpunpp=t.lpunpp and d.ss=t.doct_ss where t.lpunpp=101");
-    QTest::newRow("institution list, view") << QStringLiteral(
-        "select l.terrname,l.name, l.npp, l.nppprev, l.nppprev2, l.namefull, l.nameshort, l.foms, l.master ,l.okato, l.ogrn,"
-        " l.phone, l.addr,l.skor_mp,l.date_end ,case when l.date_end is not null then 'clRed' end colorfont from lpu_v l where 1=1");
+    QTest::newRow("institution list, view")
+        << QStringLiteral("select l.terrname,l.name, l.npp, l.nppprev, l.nppprev2, l.namefull, l.nameshort, l.foms, "
+                          "l.master ,l.okato, l.ogrn,"
+                          " l.phone, l.addr,l.skor_mp,l.date_end ,case when l.date_end is not null then 'clRed' end "
+                          "colorfont from lpu_v l where 1=1");
     QTest::newRow("institution list, table") << QStringLiteral(
-        "select (select l2.name from lpu l2 where l2.npp=l.nppprev) terrname ,l.npp,l.name, l.nppprev, l.nppprev2, l.namefull,"
+        "select (select l2.name from lpu l2 where l2.npp=l.nppprev) terrname ,l.npp,l.name, l.nppprev, l.nppprev2, "
+        "l.namefull,"
         " l.nameshort, l.fomc foms,l.master ,l.okato, l.ogrn, l.phone, l.adress addr,l.skor_mp,l.date_end ,case when"
         " l.date_end is not null then 'clRed' end colorfont from lpu l where 1=1");
     QTest::newRow("institution by table") << QStringLiteral(
         "select l.npp,l.nppprev,l.nppprev2,l.name,l.nameshort,null terrname_,l.okato,l.okpo,l.fomc foms,master,nor_pay,"
         " l.ogrn,l.adress addr,l.phone,null terr_id,l.skor_mp,l.date_end from lpu l where l.npp=101");
     QTest::newRow("applications list") << QStringLiteral(
-        "select t.GUID,t.LPUNPP,t.RTYPE,t.VPOLIS,t.SPOLIS,t.NPOLIS,t.FAM,t.IM,t.OT,t.W,t.DR ,N_AT,t.D_AT,t.cmt,t.STATUS,"
+        "select t.GUID,t.LPUNPP,t.RTYPE,t.VPOLIS,t.SPOLIS,t.NPOLIS,t.FAM,t.IM,t.OT,t.W,t.DR "
+        ",N_AT,t.D_AT,t.cmt,t.STATUS,"
         "t.FILENAME,t.NUMEXPORT,t.DATEINS,t.DATEOPER,f.docname_s ,t.sectype_id,t.idsect,"
-        "TRUNC(DATEDIFF(MONTH,CURRENT_DATE,t.dr)/12) age ,case when t.idsect is not null then st.nameshort||' № '||t.idsect"
-        " end||' (ВК:'||trim(case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else 'Неизв!' end)||')'"
-        " stname ,case t.w when 0 then 'Ж' else 'М' end wname ,case t.rtype when 1 then 'П' when 2 then 'О' end rtypename "
+        "TRUNC(DATEDIFF(MONTH,CURRENT_DATE,t.dr)/12) age ,case when t.idsect is not null then st.nameshort||' № "
+        "'||t.idsect"
+        " end||' (ВК:'||trim(case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else 'Неизв!' "
+        "end)||')'"
+        " stname ,case t.w when 0 then 'Ж' else 'М' end wname ,case t.rtype when 1 then 'П' when 2 then 'О' end "
+        "rtypename "
         ",case t.rtype when 2 then '$025654D5' end colorbrush_rtypename ,case t.status when 0 then 'clYellow' else "
-        "'clMoneyGreen' end colorbrush_status ,case when t.idsect is null then 'clSkyBlue' when not exists   (select * from "
+        "'clMoneyGreen' end colorbrush_status ,case when t.idsect is null then 'clSkyBlue' when not exists   (select * "
+        "from "
         "ma_sector s where s.lpunpp=t.lpunpp and s.sectype_id=t.sectype_id and s.idsect=t.idsect) then 'clBlue' end "
-        "colorbrush_stname ,case when s.atp is not null and ((TRUNC(DATEDIFF(MONTH,CURRENT_DATE,t.dr)/12)>=18 and s.atp=1) "
-        "or (TRUNC(DATEDIFF(MONTH,CURRENT_DATE,t.dr)/12)<18 and s.atp=0)) then '$026464E9' end colorbrush_age ,case when "
-        "s.doct_ss is null then '' else (select d.dlabel from ma_doct_v d where d.lpunpp=s.lpunpp and d.ss=s.doct_ss) end "
+        "colorbrush_stname ,case when s.atp is not null and ((TRUNC(DATEDIFF(MONTH,CURRENT_DATE,t.dr)/12)>=18 and "
+        "s.atp=1) "
+        "or (TRUNC(DATEDIFF(MONTH,CURRENT_DATE,t.dr)/12)<18 and s.atp=0)) then '$026464E9' end colorbrush_age ,case "
+        "when "
+        "s.doct_ss is null then '' else (select d.dlabel from ma_doct_v d where d.lpunpp=s.lpunpp and d.ss=s.doct_ss) "
+        "end "
         "doct_name ,s.dept_id from ma_appl t left join ff_f008 f on t.vpolis=f.iddoc left join ma_sectype st on "
         "st.sectype_id=t.sectype_id left join ma_sector s on s.lpunpp=t.lpunpp and s.sectype_id=t.sectype_id and "
         "s.idsect=t.idsect where t.lpunpp=101");
     QTest::newRow("merge sectors grid") << QStringLiteral(
-        "select s.guid, st.name, s.idsect, s.namesect, s.dateoper ,(select count(distinct sa.city_id||sa.street_id||'_'||"
-        "cast(sa.house as varchar(5))||'_'||sa.ind_house) from ma_addr sa where s.guid=sa.guid) cnt_addr ,coalesce(d.dlabel,"
-        "'['||s.doct_ss||']') doct_name, s.dept_id ,case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' "
-        "else '!Ошибка!' end atpname from ma_sector s join ma_sectype st on st.sectype_id=s.sectype_id left join ma_doct_v d "
-        "on s.lpunpp=d.lpunpp and s.doct_ss=d.ss where s.lpunpp=101 group by s.guid,st.name,s.idsect,s.namesect,d.dlabel,"
-        "s.doct_ss,s.dept_id,s.dateoper         ,case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' "
+        "select s.guid, st.name, s.idsect, s.namesect, s.dateoper ,(select count(distinct "
+        "sa.city_id||sa.street_id||'_'||"
+        "cast(sa.house as varchar(5))||'_'||sa.ind_house) from ma_addr sa where s.guid=sa.guid) cnt_addr "
+        ",coalesce(d.dlabel,"
+        "'['||s.doct_ss||']') doct_name, s.dept_id ,case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и "
+        "дет' "
+        "else '!Ошибка!' end atpname from ma_sector s join ma_sectype st on st.sectype_id=s.sectype_id left join "
+        "ma_doct_v d "
+        "on s.lpunpp=d.lpunpp and s.doct_ss=d.ss where s.lpunpp=101 group by "
+        "s.guid,st.name,s.idsect,s.namesect,d.dlabel,"
+        "s.doct_ss,s.dept_id,s.dateoper         ,case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и "
+        "дет' "
         "else '!Ошибка!' end");
-    QTest::newRow("house list of a street") << QStringLiteral(
-        "select case when ind_house='' then cast(house as varchar(4)) else cast(house as varchar(4))||'/'||ind_house end hs "
-        ",house,ind_house from ma_addr where guid='%1' and city_id='27000001000' and street_id='0001' order by 2,3").arg(S1);
+    QTest::newRow("house list of a street")
+        << QStringLiteral("select case when ind_house='' then cast(house as varchar(4)) else cast(house as "
+                          "varchar(4))||'/'||ind_house end hs "
+                          ",house,ind_house from ma_addr where guid='%1' and city_id='27000001000' and "
+                          "street_id='0001' order by 2,3")
+               .arg(S1);
     QTest::newRow("doctors registry") << QStringLiteral(
-        "select t.lpunpp,t.ss, t.fam, t.im, t.ot, t.dr, t.kval, t.dateins,t.dateoper ,case when t.kval=1 then 'Врач' else "
-        "'Фельдшер' end kvalname ,(select count(*) from ma_sector s where s.lpunpp=t.lpunpp and s.doct_ss=t.ss) cnt_sect ,"
+        "select t.lpunpp,t.ss, t.fam, t.im, t.ot, t.dr, t.kval, t.dateins,t.dateoper ,case when t.kval=1 then 'Врач' "
+        "else "
+        "'Фельдшер' end kvalname ,(select count(*) from ma_sector s where s.lpunpp=t.lpunpp and s.doct_ss=t.ss) "
+        "cnt_sect ,"
         "case when t.kval=2 then 'clSkyBlue' end colorbrush_kvalname from ma_doct t where t.lpunpp=101");
-    QTest::newRow("clean-up of orphaned addresses") << QStringLiteral(
-        "delete from ma_addr a where not exists (select * from ma_sector s where s.guid=a.guid)");
-    QTest::newRow("sector update keeps guid and number") << QStringLiteral(
-        "update ma_sector set guid='{00000000-0000-0000-0000-0000000000AA}',lpunpp=101,idsect=7,namesect='x',sectype_id=1,"
-        "atp=0 ,defsect=null,numexport=0,dateexport=null,dateoper=current_timestamp,oper_id='5' ,doct_ss=null,dept_id=null "
-        "where guid='%1'").arg(S1);
+    QTest::newRow("clean-up of orphaned addresses")
+        << QStringLiteral("delete from ma_addr a where not exists (select * from ma_sector s where s.guid=a.guid)");
+    QTest::newRow("sector update keeps guid and number")
+        << QStringLiteral("update ma_sector set "
+                          "guid='{00000000-0000-0000-0000-0000000000AA}',lpunpp=101,idsect=7,namesect='x',sectype_id=1,"
+                          "atp=0 ,defsect=null,numexport=0,dateexport=null,dateoper=current_timestamp,oper_id='5' "
+                          ",doct_ss=null,dept_id=null "
+                          "where guid='%1'")
+               .arg(S1);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

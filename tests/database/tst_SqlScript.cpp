@@ -65,8 +65,9 @@ private Q_SLOTS:
 
     void splitCountsLines()
     {
-        const auto statements = TClassSqlScript::Split(
-            QStringLiteral("/* one\ntwo */\ncreate table a (x integer);\n\n  insert into a values ('\n');\ninsert into a values (1);"));
+        const auto statements =
+            TClassSqlScript::Split(QStringLiteral("/* one\ntwo */\ncreate table a (x integer);\n\n  insert into a "
+                                                  "values ('\n');\ninsert into a values (1);"));
         QCOMPARE(statements.size(), 3);
         QCOMPARE(statements[0].Line, 3);
         QCOMPARE(statements[1].Line, 5);
@@ -82,18 +83,17 @@ private Q_SLOTS:
         QVERIFY2(db.Create(), qPrintable(db.Error));
         auto c = TClassConnectionBase::CreateFor(&db.Database());
         auto script = MakeObject<TClassSqlScript>();
-        const QString text = QStringLiteral(
-            "create table t (id integer not null, name varchar(20));\n"
-            "set term ^ ;\n"
-            "create procedure twice (x integer) returns (y integer) as\n"
-            "begin\n"
-            "  y = :x * 2; -- a comment; with a terminator of the old kind\n"
-            "  suspend;\n"
-            "end^\n"
-            "set term ; ^\n"
-            "insert into t values (1, 'один; два');\n"
-            "insert into nowhere values (2);\n"
-            "insert into t values (3, 'три');\n");
+        const QString text = QStringLiteral("create table t (id integer not null, name varchar(20));\n"
+                                            "set term ^ ;\n"
+                                            "create procedure twice (x integer) returns (y integer) as\n"
+                                            "begin\n"
+                                            "  y = :x * 2; -- a comment; with a terminator of the old kind\n"
+                                            "  suspend;\n"
+                                            "end^\n"
+                                            "set term ; ^\n"
+                                            "insert into t values (1, 'один; два');\n"
+                                            "insert into nowhere values (2);\n"
+                                            "insert into t values (3, 'три');\n");
         QVERIFY(!script->Run(*c, text, QStringLiteral("test.sql")));
         QCOMPARE(script->Executed, 3);
         QCOMPARE(script->Errors().Count(), 1);

@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         auto a = MakeObject<TClassAddress>();
         a->SetHouse(QStringLiteral("12а"));
-        QCOMPARE(a->house(), QStringLiteral("12а"));   // stored as given without AutoCorrect
+        QCOMPARE(a->house(), QStringLiteral("12а")); // stored as given without AutoCorrect
         a->SetAutoCorrect(true);
         a->SetHouse(QStringLiteral(" 1 2a"));
         QCOMPARE(a->house(), QStringLiteral("12"));

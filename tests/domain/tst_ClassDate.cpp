@@ -148,7 +148,7 @@ private Q_SLOTS:
     void dayZeroIsADate()
     {
         auto d = MakeObject<TClassDate>(false);
-        QVERIFY(d->IsEmpty());   // cleared
+        QVERIFY(d->IsEmpty()); // cleared
         d->SetDate(0);
         QVERIFY(!d->IsEmpty());
         QCOMPARE(d->Text, QStringLiteral("30.12.1899"));

@@ -122,7 +122,7 @@ private Q_SLOTS:
     void checkSSAndSex()
     {
         auto p = MakeObject<TClassHumanBase>();
-        QVERIFY(p->CheckSS(true));   // empty passes
+        QVERIFY(p->CheckSS(true)); // empty passes
         p->SetSS(QStringLiteral("11223344596"));
         QVERIFY(!p->CheckSS(true));
         QCOMPARE(p->Errors().GetText(), QStringLiteral("[SS].[C1].[Некорректный СНИЛС.]"));

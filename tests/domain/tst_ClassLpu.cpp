@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(!lpu->master);
         QVERIFY(!lpu->foms);
         QVERIFY(!lpu->skor_mp);
-        QCOMPARE(lpu->terr_id, QStringLiteral("0"));   // no territory for its OKATO
+        QCOMPARE(lpu->terr_id, QStringLiteral("0")); // no territory for its OKATO
         QCOMPARE(lpu->date_end, DateTimeConv::FromQDate(QDate(2019, 7, 1)));
     }
 
@@ -162,7 +162,7 @@ private Q_SLOTS:
                                          "null terr_id,l.date_end from lpu l where l.npp=5")));
         auto lpu = MakeObject<TClassLpu>();
         QVERIFY(lpu->LoadFromDataset(*c.DataSet()));
-        QCOMPARE(lpu->npp, QStringLiteral("5"));   // filled only by Load
+        QCOMPARE(lpu->npp, QStringLiteral("5")); // filled only by Load
         QVERIFY(!lpu->skor_mp);
         QVERIFY(lpu->master);
 

@@ -95,7 +95,8 @@ private Q_SLOTS:
             d->kval = 0;
         QVERIFY(d->IsEmpty());
         QVERIFY(!d->Validate());
-        QCOMPARE(d->Errors().GetText(), QStringLiteral("[CMN].[Не заполнены обязательные поля: ЛПУ, ФИО, ДР, квалиф-я.]"));
+        QCOMPARE(d->Errors().GetText(),
+                 QStringLiteral("[CMN].[Не заполнены обязательные поля: ЛПУ, ФИО, ДР, квалиф-я.]"));
         QVERIFY(d->GetLabel().isEmpty());
         QVERIFY(d->BuildSaveStatement(QStringLiteral("insert")).isEmpty());
     }
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(d->BuildSaveStatement(QStringLiteral("Insert")),
                  QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval,dateins) values "
                                 "(005,'11223344595','О''НИЛ','ПЕТР','','15.05.1970','1',current_timestamp)"));
-        QVERIFY(d->BuildSaveStatement(QStringLiteral("UPDATE")).isEmpty());   // no remembered key
+        QVERIFY(d->BuildSaveStatement(QStringLiteral("UPDATE")).isEmpty()); // no remembered key
         QVERIFY(d->BuildSaveStatement(QStringLiteral("DELETE")).isEmpty());
         QVERIFY(d->RememberKey());
         QCOMPARE(d->BuildSaveStatement(QStringLiteral("update")),

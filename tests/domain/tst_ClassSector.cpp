@@ -124,8 +124,8 @@ private Q_SLOTS:
         QCOMPARE(t->name, name);
         QCOMPARE(t->nameshort, shortName);
         QCOMPARE(t->IsEmpty(), name.isEmpty());
-        QCOMPARE(t->Errors().GetText(), name.isEmpty() ? QStringLiteral("Не загружены данныеTClassSectorType.")
-                                                       : QString());
+        QCOMPARE(t->Errors().GetText(),
+                 name.isEmpty() ? QStringLiteral("Не загружены данныеTClassSectorType.") : QString());
     }
 
     void sectorTypeFromDatabase()
@@ -235,7 +235,7 @@ private Q_SLOTS:
     void updateStatement()
     {
         auto s = Sector(2, 1);
-        QVERIFY(s->BuildSaveStatement(QStringLiteral("UPDATE")).isEmpty());   // no remembered key
+        QVERIFY(s->BuildSaveStatement(QStringLiteral("UPDATE")).isEmpty()); // no remembered key
         QVERIFY(s->RememberKey());
         QCOMPARE(s->OldKey, kGuid);
         QCOMPARE(s->OldType, QStringLiteral("2"));

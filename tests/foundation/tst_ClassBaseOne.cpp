@@ -7,12 +7,14 @@ namespace {
 
 class TClassWithRecord : public TClassBaseOne {
 public:
-    TClassWithRecord() { SetVersion(QStringLiteral("TClassWithRecord"), QStringLiteral("1.0.0.3"), QStringLiteral("05.05.2015")); }
+    TClassWithRecord()
+    {
+        SetVersion(QStringLiteral("TClassWithRecord"), QStringLiteral("1.0.0.3"), QStringLiteral("05.05.2015"));
+    }
 };
 
 // Forgot its own record: keeps the ancestor's.
-class TClassForgetful : public TClassWithRecord {
-};
+class TClassForgetful : public TClassWithRecord {};
 
 } // namespace
 

@@ -118,8 +118,8 @@ private Q_SLOTS:
 
         QCOMPARE(TClassCFDialog::AskSaveFile(QStringLiteral("busy.xlsx"), dir.path()), QString());
         QCOMPARE(ui.Shown.size(), 3);
-        QCOMPARE(ui.Shown[2].text, QStringLiteral("Невозможно заменить файл:\r\n") + target
-                                       + QStringLiteral("\r\nВозможно он используется"));
+        QCOMPARE(ui.Shown[2].text, QStringLiteral("Невозможно заменить файл:\r\n") + target +
+                                       QStringLiteral("\r\nВозможно он используется"));
         QCOMPARE(ui.Shown[2].title, QStringLiteral("Ошибка"));
         QCOMPARE(ui.Shown[2].dlgType, mtError);
         QVERIFY(QFileInfo::exists(target + QStringLiteral("/inside")));

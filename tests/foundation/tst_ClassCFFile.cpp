@@ -112,8 +112,8 @@ private Q_SLOTS:
 
         QVERIFY(!TClassCFFile::PrepareFolder(folder, true));
         QCOMPARE(ui.Shown.size(), 1);
-        QCOMPARE(ui.Shown[0].text, QStringLiteral("Не удалось удалить папку:\r\n") + folder
-                                       + QStringLiteral("\r\nВозможно файлы в ней используются."));
+        QCOMPARE(ui.Shown[0].text, QStringLiteral("Не удалось удалить папку:\r\n") + folder +
+                                       QStringLiteral("\r\nВозможно файлы в ней используются."));
         QCOMPARE(ui.Shown[0].title, QStringLiteral("Ошибка"));
         // What could go, went.
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/loose.txt")));
@@ -198,7 +198,8 @@ private Q_SLOTS:
         QVERIFY(TClassCFWin::RunAndWait(QStringLiteral("touch \"") + marker + QLatin1Char('"'), &code));
         QCOMPARE(code, 0);
         QVERIFY(QFileInfo::exists(marker));
-        QVERIFY(TClassCFWin::RunAndWait(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.2; exit 3")}, &code));
+        QVERIFY(TClassCFWin::RunAndWait(QStringLiteral("sh"),
+                                        {QStringLiteral("-c"), QStringLiteral("sleep 0.2; exit 3")}, &code));
         QCOMPARE(code, 3);
         // A process that runs and fails still started.
         QVERIFY(TClassCFWin::RunAndWait(QStringLiteral("false")));
@@ -208,7 +209,8 @@ private Q_SLOTS:
 
     void platformStandIns()
     {
-        QCOMPARE(TClassCFWin::ReadRegistryText(QStringLiteral("HKEY_CLASSES_ROOT"), QStringLiteral("x"), QString()), QString());
+        QCOMPARE(TClassCFWin::ReadRegistryText(QStringLiteral("HKEY_CLASSES_ROOT"), QStringLiteral("x"), QString()),
+                 QString());
         QCOMPARE(TClassCFWin::ComServerPath(QStringLiteral("Borland.Midas_DSBase")), QString());
         QVERIFY(TClassCFWin::RegisterModules({QStringLiteral("midas.dll")}, true));
         QCOMPARE(TClassCFWin::RegisterCommandLine(QStringLiteral("C:\\p\\midas.dll"), false),

@@ -52,8 +52,10 @@ private Q_SLOTS:
         QString text;
         text = TCF::String().TagValue(QStringLiteral("SET"), text, QStringLiteral("123"), QStringLiteral("LPU"));
         text = TCF::String().TagValue(QStringLiteral("SET"), text, QStringLiteral("{A-B}"), QStringLiteral("SECTOR"));
-        QCOMPARE(TClassCFString::TagValue(QStringLiteral("GET"), text, {}, QStringLiteral("LPU")), QStringLiteral("123"));
-        QCOMPARE(TClassCFString::TagValue(QStringLiteral("GET"), text, {}, QStringLiteral("SECTOR")), QStringLiteral("{A-B}"));
+        QCOMPARE(TClassCFString::TagValue(QStringLiteral("GET"), text, {}, QStringLiteral("LPU")),
+                 QStringLiteral("123"));
+        QCOMPARE(TClassCFString::TagValue(QStringLiteral("GET"), text, {}, QStringLiteral("SECTOR")),
+                 QStringLiteral("{A-B}"));
         text = TClassCFString::TagValue(QStringLiteral("DEL"), text, {}, QStringLiteral("LPU"));
         QCOMPARE(text, QStringLiteral("<SECTOR>{A-B}</SECTOR>"));
     }
@@ -91,8 +93,10 @@ private Q_SLOTS:
 
     void compareVersionsRejectsNonInteger()
     {
-        QVERIFY_THROWS_EXCEPTION(EConvertError, TClassCFString::CompareVersions(QStringLiteral("1.x"), QStringLiteral("1.2"), 2));
-        QVERIFY_THROWS_EXCEPTION(EConvertError, TClassCFString::CompareVersions(QStringLiteral("1.2"), QStringLiteral("1.2b"), 2));
+        QVERIFY_THROWS_EXCEPTION(EConvertError,
+                                 TClassCFString::CompareVersions(QStringLiteral("1.x"), QStringLiteral("1.2"), 2));
+        QVERIFY_THROWS_EXCEPTION(EConvertError,
+                                 TClassCFString::CompareVersions(QStringLiteral("1.2"), QStringLiteral("1.2b"), 2));
         // A bad field beyond the compared parts is never read.
         QCOMPARE(TClassCFString::CompareVersions(QStringLiteral("1.2.x"), QStringLiteral("1.2"), 2), 0);
     }
@@ -263,19 +267,26 @@ private Q_SLOTS:
         const QString digits = QStringLiteral("0123456789");
         QCOMPARE(TClassCFString::KeepChars(QStringLiteral(" 12-А3 "), digits), QStringLiteral("123"));
         QCOMPARE(TClassCFString::RemoveChars(QStringLiteral("a1b2"), digits), QStringLiteral("ab"));
-        QCOMPARE(TClassCFString::CollapseRepeats(QStringLiteral("a   b  c"), QStringLiteral(" ")), QStringLiteral("a b c"));
-        QCOMPARE(TClassCFString::CollapseRepeats(QStringLiteral("a,,, ,b"), QStringList{QStringLiteral(","), QStringLiteral(" ")}),
+        QCOMPARE(TClassCFString::CollapseRepeats(QStringLiteral("a   b  c"), QStringLiteral(" ")),
+                 QStringLiteral("a b c"));
+        QCOMPARE(TClassCFString::CollapseRepeats(QStringLiteral("a,,, ,b"),
+                                                 QStringList{QStringLiteral(","), QStringLiteral(" ")}),
                  QStringLiteral("a, ,b"));
         QCOMPARE(TClassCFString::CollapseRepeats(QStringLiteral("abc"), QString()), QStringLiteral("abc"));
         QCOMPARE(TClassCFString::CountChars(QStringLiteral("a1b22"), digits, 1), 3);
         QCOMPARE(TClassCFString::CountChars(QStringLiteral("a1b22"), digits, 3), 2);
         QCOMPARE(TClassCFString::CountText(QStringLiteral("aaaa"), QStringLiteral("aa"), 1), 2);
         QCOMPARE(TClassCFString::CountText(QStringLiteral("abab"), QStringLiteral("ab"), 2), 1);
-        QCOMPARE(TClassCFString::MaxIntText({QStringLiteral("7"), QStringLiteral("x"), QStringLiteral("12"), QStringLiteral("-3")}),
+        QCOMPARE(TClassCFString::MaxIntText(
+                     {QStringLiteral("7"), QStringLiteral("x"), QStringLiteral("12"), QStringLiteral("-3")}),
                  QStringLiteral("12"));
         QCOMPARE(TClassCFString::MaxIntText({QStringLiteral("x"), QString()}), QString());
-        QCOMPARE(TClassCFString::IndexOfText({QStringLiteral("a.xls"), QStringLiteral("b.zip")}, QStringLiteral("b.zip")), 1);
-        QCOMPARE(TClassCFString::IndexOfText({QStringLiteral("a.xls"), QStringLiteral("b.zip")}, QStringLiteral("*.zip"), true), 1);
+        QCOMPARE(
+            TClassCFString::IndexOfText({QStringLiteral("a.xls"), QStringLiteral("b.zip")}, QStringLiteral("b.zip")),
+            1);
+        QCOMPARE(TClassCFString::IndexOfText({QStringLiteral("a.xls"), QStringLiteral("b.zip")},
+                                             QStringLiteral("*.zip"), true),
+                 1);
         QCOMPARE(TClassCFString::IndexOfText({QStringLiteral("a.xls")}, QStringLiteral("*.zip"), true), -1);
         QCOMPARE(TClassCFString::IndexOfInt({4, 5, 6}, 6), 2);
         QCOMPARE(TClassCFString::IndexOfInt({4, 5, 6}, 7), -1);
@@ -283,7 +294,8 @@ private Q_SLOTS:
 
     void newGuid()
     {
-        static const QRegularExpression braced(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+        static const QRegularExpression braced(
+            QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
         const QString a = TClassCFString::NewGuid();
         const QString b = TClassCFString::NewGuid();
         QVERIFY2(braced.match(a).hasMatch(), qPrintable(a));

@@ -44,7 +44,7 @@ private Q_SLOTS:
         TTestProgramFolder folder;
         TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
-        QVERIFY(ui.Shown.isEmpty());   // version record present
+        QVERIFY(ui.Shown.isEmpty()); // version record present
         QCOMPARE(settings->RecordClass(), QStringLiteral("TClassMainSettings"));
         QCOMPARE(settings->Version, QStringLiteral("1.0.0.4"));
         QCOMPARE(settings->SettingsFile, folder.File(QStringLiteral("QuorvanelSet.ini")));
@@ -75,11 +75,12 @@ private Q_SLOTS:
         QVERIFY(settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("FormMain.Sector"), guid));
         QVERIFY(settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("FormMain.TabIndex"), 0));
         QCOMPARE(ReadText(settings->SettingsFile),
-                 QStringLiteral("[LOCAL]\r\nVER=" QV_FILE_VERSION "\r\n[FORMS]\r\nFORMMAIN=<LPU>123</LPU><SECTOR>") + guid
-                     + QStringLiteral("</SECTOR><TABINDEX>0</TABINDEX>\r\n"));
+                 QStringLiteral("[LOCAL]\r\nVER=" QV_FILE_VERSION "\r\n[FORMS]\r\nFORMMAIN=<LPU>123</LPU><SECTOR>") +
+                     guid + QStringLiteral("</SECTOR><TABINDEX>0</TABINDEX>\r\n"));
         QCOMPARE(settings->ReadParam(QStringLiteral("Forms"), QStringLiteral("FormMain.lpu")), QStringLiteral("123"));
         QCOMPARE(settings->ReadParam(QStringLiteral("FORMS"), QStringLiteral("formmain.SECTOR")), guid);
-        QCOMPARE(settings->ReadParam(QStringLiteral("Forms"), QStringLiteral("FormMain.TabIndex")), QStringLiteral("0"));
+        QCOMPARE(settings->ReadParam(QStringLiteral("Forms"), QStringLiteral("FormMain.TabIndex")),
+                 QStringLiteral("0"));
 
         // Rewriting one field leaves the others.
         QVERIFY(settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("FormMain.lpu"), 7));
@@ -89,7 +90,8 @@ private Q_SLOTS:
         // An empty value removes only its field; the entry stays.
         QVERIFY(settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("FormMain.Sector"), QString()));
         QCOMPARE(settings->ReadParam(QStringLiteral("Forms"), QStringLiteral("FormMain.Sector")), QString());
-        QVERIFY(ReadText(settings->SettingsFile).contains(QStringLiteral("\r\nFORMMAIN=<LPU>7</LPU><TABINDEX>0</TABINDEX>\r\n")));
+        QVERIFY(ReadText(settings->SettingsFile)
+                    .contains(QStringLiteral("\r\nFORMMAIN=<LPU>7</LPU><TABINDEX>0</TABINDEX>\r\n")));
 
         // Removing a field that is not there writes nothing new.
         QVERIFY(settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("Other.X"), QString()));
@@ -164,7 +166,8 @@ private Q_SLOTS:
         auto settings = MakeObject<TClassMainSettings>();
         const QString dir = QStringLiteral("/home/пользователь/Отчёты «№1»");
         QVERIFY(settings->WriteParam(QStringLiteral("Report"), QStringLiteral("R1.Dir"), dir));
-        QVERIFY(settings->WriteParam(QStringLiteral("Примечание"), QStringLiteral("Текст"), QStringLiteral("Ёлка ЯЩИК")));
+        QVERIFY(
+            settings->WriteParam(QStringLiteral("Примечание"), QStringLiteral("Текст"), QStringLiteral("Ёлка ЯЩИК")));
 
         // An independent decoder reads back exactly what was written.
         QProcess iconv;
@@ -173,8 +176,8 @@ private Q_SLOTS:
         QVERIFY(iconv.waitForFinished(30000));
         QCOMPARE(iconv.exitCode(), 0);
         const QString decoded = QString::fromUtf8(iconv.readAllStandardOutput());
-        QCOMPARE(decoded, QStringLiteral("[LOCAL]\r\nVER=" QV_FILE_VERSION "\r\n[REPORT]\r\nR1=<DIR>") + dir
-                              + QStringLiteral("</DIR>\r\n[ПРИМЕЧАНИЕ]\r\nТЕКСТ=Ёлка ЯЩИК\r\n"));
+        QCOMPARE(decoded, QStringLiteral("[LOCAL]\r\nVER=" QV_FILE_VERSION "\r\n[REPORT]\r\nR1=<DIR>") + dir +
+                              QStringLiteral("</DIR>\r\n[ПРИМЕЧАНИЕ]\r\nТЕКСТ=Ёлка ЯЩИК\r\n"));
 
         auto again = MakeObject<TClassMainSettings>();
         QCOMPARE(again->ReadParam(QStringLiteral("Report"), QStringLiteral("R1.Dir")), dir);
@@ -220,7 +223,8 @@ private Q_SLOTS:
         QVERIFY(ui.Shown.isEmpty());
         // Every line the program did not write is still there.
         const QString text = ReadText(path);
-        const QString original = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : Codec::FromCp1251(bytes);
+        const QString original =
+            bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : Codec::FromCp1251(bytes);
         for (QString line : original.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
             if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("VER")))
                 QVERIFY2(text.contains(line), qPrintable(line));
@@ -268,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(QDir(temp).isEmpty());
         QVERIFY(settings->PrivFunc->ClearTempFolder(true));
         QVERIFY(!QFileInfo::exists(temp));
-        QVERIFY(settings->PrivFunc->ClearTempFolder(true));   // nothing to clear is fine
+        QVERIFY(settings->PrivFunc->ClearTempFolder(true)); // nothing to clear is fine
         QVERIFY(settings->PrivFunc->Check7z(QStringLiteral("Выгрузка")));
         QString unregistered = QStringLiteral("x"), missing = QStringLiteral("y");
         QVERIFY(settings->PrivFunc->CheckRegistration(unregistered, missing, false));
@@ -318,7 +322,8 @@ private Q_SLOTS:
         WriteBytes(stuck, "x");
         if (::geteuid() != 0 || QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), stuck}) != 0)
             QSKIP("needs root and chattr to pin a file");
-        const QString text = QStringLiteral("Не удалось очистить временную папку _TMP_.\r\nВозможно некоторые файлы в ней используются.");
+        const QString text = QStringLiteral(
+            "Не удалось очистить временную папку _TMP_.\r\nВозможно некоторые файлы в ней используются.");
         const bool prepared = settings->PrivFunc->PrepareTempFolder(QStringLiteral("NOMESSAGE"));
         const QStringList prepareErrors = settings->Errors().Lines();
         const bool cleared = settings->PrivFunc->ClearTempFolder(true);
@@ -327,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(prepareErrors, QStringList{text});
         QVERIFY(!cleared);
         QCOMPARE(settings->Errors().Lines(), QStringList{text});
-        QCOMPARE(ui.Shown.size(), 1);   // only the one asked to show
+        QCOMPARE(ui.Shown.size(), 1); // only the one asked to show
         QVERIFY(ui.Shown[0].text.endsWith(text));
     }
 

@@ -107,7 +107,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("set.ini"));
         TIniDocument ini;
-        QVERIFY(ini.Load(path));   // missing: empty
+        QVERIFY(ini.Load(path)); // missing: empty
         ini.SetValue(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("old"));
         QVERIFY(ini.Save(path));
 

@@ -10,13 +10,13 @@
 // The dialog closes itself after the given number of seconds; with "menu"
 // as the second argument the operations menu is dropped open.
 #include "foundation/ClassBaseOneUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
 #include "ui/framework/forms/FormFrameArrayUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
 #include "ui/framework/frames/FrameBaseFrameArrayUnit.h"
 #include "ui/framework/frames/FrameBaseSelectDelUnit.h"
 #include "ui/framework/frames/FrameButtonMenuUnit.h"
 #include "ui/framework/frames/FrameDialogUnit.h"
-#include "ui/framework/WidgetsUiUnit.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -59,12 +59,11 @@ int main(int argc, char *argv[])
     TFrameBaseCombo *kind = nullptr;
     TFrameSelectSample *lpu = nullptr;
     TFrameBaseEdit *note = nullptr;
-    form->FrArray->CreateAndLinkFrames(
-        {TArray::FrameClass<TFrameDialog>(), TArray::FrameClass<TFrameBaseEdit>(),
-         TArray::FrameClass<TFrameSelectSample>(), TArray::FrameClass<TFrameBaseCombo>(),
-         TArray::FrameClass<TFrameSelectSample>(), TArray::FrameClass<TFrameBaseEdit>()},
-        {TArray::LinkTo(file), TArray::LinkTo(number), TArray::LinkTo(type), TArray::LinkTo(kind), TArray::LinkTo(lpu),
-         TArray::LinkTo(note)});
+    form->FrArray->CreateAndLinkFrames({TArray::FrameClass<TFrameDialog>(), TArray::FrameClass<TFrameBaseEdit>(),
+                                        TArray::FrameClass<TFrameSelectSample>(), TArray::FrameClass<TFrameBaseCombo>(),
+                                        TArray::FrameClass<TFrameSelectSample>(), TArray::FrameClass<TFrameBaseEdit>()},
+                                       {TArray::LinkTo(file), TArray::LinkTo(number), TArray::LinkTo(type),
+                                        TArray::LinkTo(kind), TArray::LinkTo(lpu), TArray::LinkTo(note)});
 
     for (TFrameBaseLabel *frame : std::initializer_list<TFrameBaseLabel *>{file, number, type, kind, lpu})
         TFrameBaseLabel::SetLabelStyle(frame, frame->Caption(), fsBold);
@@ -81,8 +80,8 @@ int main(int argc, char *argv[])
     number->SetText(QStringLiteral("12"));
     type->SetText(QStringLiteral("Терапевтический"));
     type->UpdateView();
-    kind->SetItems({QStringLiteral("0. Только взрослые"), QStringLiteral("1. Только дети"),
-                    QStringLiteral("2. Взрослые и дети")});
+    kind->SetItems(
+        {QStringLiteral("0. Только взрослые"), QStringLiteral("1. Только дети"), QStringLiteral("2. Взрослые и дети")});
     kind->SetValues({0, 1, 2});
     kind->SetItemIndex(2);
     lpu->SetText(QStringLiteral("[001]. МУЗ Городская поликлиника №1"));

@@ -12,11 +12,11 @@
 // "plain" shows the list as it opens; "filter" shows the auto-filter row
 // with one entry applied. The window closes itself after the given seconds.
 #include "database/ClassConnectionBaseUnit.h"
+#include "support/TestDatabaseUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
-#include "support/TestDatabaseUnit.h"
-#include "ui/framework/WidgetsUiUnit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,9 +44,9 @@ int main(int argc, char *argv[])
     auto c = TClassConnectionBase::CreateFor(&test.Database());
     const bool filled =
         c->ExecuteDirect(QStringLiteral("create table t_addr (id integer not null primary key, city varchar(60), "
-                                        "street varchar(60), house varchar(10), status varchar(20))"))
-        && c->Commit()
-        && c->ExecuteDirect(QStringLiteral(
+                                        "street varchar(60), house varchar(10), status varchar(20))")) &&
+        c->Commit() &&
+        c->ExecuteDirect(QStringLiteral(
             "insert into t_addr (id, city, street, house, status) "
             "with recursive r (i) as (select 1 from rdb$database union all select i + 1 from r where i < 400) "
             "select i, case mod(i, 3) when 0 then 'г. Кварсель' when 1 then 'пос. Заречный' else 'с. Луговое' end, "
@@ -54,8 +54,8 @@ int main(int argc, char *argv[])
             "when 3 then 'ул. Мира' else 'ул. Полевая' end, "
             "case when mod(i, 6) = 0 then '0' else cast(mod(i, 57) + 1 as varchar(10)) end, "
             "case mod(i, 4) when 0 then 'новая' when 1 then 'принята' when 2 then 'проверена' else 'отказ' end "
-            "from r"))
-        && c->Commit();
+            "from r")) &&
+        c->Commit();
     if (!filled) {
         std::fprintf(stderr, "%s\n", qPrintable(c->Errors().GetText()));
         return 1;
@@ -82,12 +82,12 @@ int main(int argc, char *argv[])
 
     frame->SetData(&test.Database());
     frame->UseColors = true;
-    frame->SetSQL(QStringLiteral(
-        "select id, city, street, house, status, "
-        "case when house = '0' then 'clMoneyGreen' end colorbrush, "
-        "case when status = 'отказ' then 'clRed' when status = 'новая' then '$00800000' end colorfont, "
-        "case when status = 'проверена' then 'clYellow' end colorbrush_status "
-        "from t_addr where 1=1"));
+    frame->SetSQL(
+        QStringLiteral("select id, city, street, house, status, "
+                       "case when house = '0' then 'clMoneyGreen' end colorbrush, "
+                       "case when status = 'отказ' then 'clRed' when status = 'новая' then '$00800000' end colorfont, "
+                       "case when status = 'проверена' then 'clYellow' end colorbrush_status "
+                       "from t_addr where 1=1"));
     frame->SetColumns({QStringLiteral("id"), QStringLiteral("city"), QStringLiteral("street"), QStringLiteral("house"),
                        QStringLiteral("status")});
     frame->SetTitles({QStringLiteral("№"), QStringLiteral("Населенный пункт"), QStringLiteral("Улица"),

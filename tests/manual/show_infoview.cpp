@@ -6,8 +6,8 @@
 // "running" stops midway with the bar shown; "finished" ends the work and
 // shows the closable window with its OK button. The window closes itself
 // after the given number of seconds.
-#include "ui/framework/forms/FormInfoViewUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
+#include "ui/framework/forms/FormInfoViewUnit.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -31,9 +31,12 @@ int main(int argc, char *argv[])
     });
 
     const QStringList steps = {
-        QStringLiteral("Проверка gds32.dll..."),          QStringLiteral("Проверка регистрации классов..."),
-        QStringLiteral("Поиск базы..."),                  QStringLiteral("Поиск дублей..."),
-        QStringLiteral("Проверка доступа к БД..."),      QStringLiteral("Проверка №1 на соответствие версий БД..."),
+        QStringLiteral("Проверка gds32.dll..."),
+        QStringLiteral("Проверка регистрации классов..."),
+        QStringLiteral("Поиск базы..."),
+        QStringLiteral("Поиск дублей..."),
+        QStringLiteral("Проверка доступа к БД..."),
+        QStringLiteral("Проверка №1 на соответствие версий БД..."),
         QStringLiteral("Проверка №2 на соответствие версий БД..."),
     };
     view->ShowProgress(steps.size(), 1);
@@ -48,8 +51,9 @@ int main(int argc, char *argv[])
         return app.exec();
     }
     view->AddLine(QStringLiteral("Проверка наличия справочников...OK"));
-    view->AddLine(QStringLiteral("Нет признаков фондодержателей в справочнике ЛПУ.\r\nЗагрузите справочник ЛПУ повторно."),
-                  10, 0, Colors::clMaroon);
+    view->AddLine(
+        QStringLiteral("Нет признаков фондодержателей в справочнике ЛПУ.\r\nЗагрузите справочник ЛПУ повторно."), 10, 0,
+        Colors::clMaroon);
     view->AddLine(QString());
     view->AddLine(QStringLiteral("Внимание! Автоматическая обработка присланных файлов начнется после 20.12.2012."), 10,
                   fsBold, Colors::clGreen);

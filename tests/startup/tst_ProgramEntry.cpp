@@ -3,15 +3,15 @@
 // window on the attached database. The main window stands in as a recorder
 // here; the real one has a test of its own.
 
-#include "foundation/ClassBaseOneUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/CodecUnit.h"
 #include "startup/ProgramEntryUnit.h"
-#include "support/ScriptedUiUnit.h"
 #include "startup/SingleInstanceUnit.h"
-#include "support/TestDatabaseUnit.h"
 #include "startup/dmod.h"
+#include "support/ScriptedUiUnit.h"
+#include "support/TestDatabaseUnit.h"
 
 #include <QProcess>
 #include <QtTest>

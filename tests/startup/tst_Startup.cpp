@@ -3,17 +3,17 @@
 // structure update with its temporary name, the run records and the checks
 // of the reference tables. The log is the scripted information window.
 
-#include "foundation/ClassBaseOneUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
+#include "database/firebird/IBDatabaseUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
 #include "foundation/CodecUnit.h"
 #include "foundation/DatabaseDefaultsUnit.h"
-#include "database/firebird/FirebirdApiUnit.h"
-#include "database/firebird/IBDatabaseUnit.h"
+#include "startup/dmod.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
-#include "startup/dmod.h"
 
 #include <QRegularExpression>
 #include <QtTest>

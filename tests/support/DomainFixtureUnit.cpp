@@ -11,14 +11,38 @@ QString Home(const char *rest)
 
 } // namespace
 
-QString TDomainFixture::Region() { return Home("000000000"); }
-QString TDomainFixture::Town() { return Home("000001000"); }
-QString TDomainFixture::District() { return Home("002000000"); }
-QString TDomainFixture::Village() { return Home("002000005"); }
-QString TDomainFixture::Federal() { return QStringLiteral("77000000000"); }
-QString TDomainFixture::TownStreet() { return QStringLiteral("0001"); }
-QString TDomainFixture::VillageStreet() { return QStringLiteral("0003"); }
-QString TDomainFixture::FederalStreet() { return QStringLiteral("0010"); }
+QString TDomainFixture::Region()
+{
+    return Home("000000000");
+}
+QString TDomainFixture::Town()
+{
+    return Home("000001000");
+}
+QString TDomainFixture::District()
+{
+    return Home("002000000");
+}
+QString TDomainFixture::Village()
+{
+    return Home("002000005");
+}
+QString TDomainFixture::Federal()
+{
+    return QStringLiteral("77000000000");
+}
+QString TDomainFixture::TownStreet()
+{
+    return QStringLiteral("0001");
+}
+QString TDomainFixture::VillageStreet()
+{
+    return QStringLiteral("0003");
+}
+QString TDomainFixture::FederalStreet()
+{
+    return QStringLiteral("0010");
+}
 
 bool TDomainFixture::Create()
 {

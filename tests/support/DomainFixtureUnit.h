@@ -13,14 +13,14 @@
 class TDomainFixture {
 public:
     // Codes of the classifier rows the fixture holds.
-    static QString Region();            // the home region, nothing below it
-    static QString Town();              // a city of the home region
-    static QString District();          // a district of the home region
-    static QString Village();           // a settlement of that district
-    static QString Federal();           // a federal city
-    static QString TownStreet();        // street code of a street of Town
-    static QString VillageStreet();     // street code of a street of Village
-    static QString FederalStreet();     // street code of a street of Federal
+    static QString Region();        // the home region, nothing below it
+    static QString Town();          // a city of the home region
+    static QString District();      // a district of the home region
+    static QString Village();       // a settlement of that district
+    static QString Federal();       // a federal city
+    static QString TownStreet();    // street code of a street of Town
+    static QString VillageStreet(); // street code of a street of Village
+    static QString FederalStreet(); // street code of a street of Federal
 
     // Institution 5 (a fund holder, with a territory) and institution 12 (closed).
     static constexpr int kLpu = 5;

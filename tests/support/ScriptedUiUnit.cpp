@@ -127,7 +127,12 @@ int TScriptedUi::ChooseFromList(const QString &text, const QString &title, const
 
 QString TScriptedUi::AskFile(const TFileDialogRequest &request)
 {
-    Shown.append({QStringLiteral("file"), request.title, request.folder + QLatin1Char('|') + request.fileName + QLatin1Char('|') + request.filter, 0, mtCustom, {}});
+    Shown.append({QStringLiteral("file"),
+                  request.title,
+                  request.folder + QLatin1Char('|') + request.fileName + QLatin1Char('|') + request.filter,
+                  0,
+                  mtCustom,
+                  {}});
     return Files.isEmpty() ? QString() : Files.dequeue();
 }
 

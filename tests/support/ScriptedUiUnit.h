@@ -25,15 +25,15 @@ struct TInfoRecord {
     int total = 0;
     int position = 0;
     int bar = 0;
-    bool gaugeVisible = false;   // the window starts without its bar
+    bool gaugeVisible = false; // the window starts without its bar
     QVector<QStringList> toggled;
-    QVector<QPair<bool, bool>> shown;   // (modal, closable) of each ShowInfo
+    QVector<QPair<bool, bool>> shown; // (modal, closable) of each ShowInfo
     QStringList Texts() const;
 };
 
 // Everything a box or dialog showed, in order.
 struct TShownItem {
-    QString kind;        // "exception", "message", "choose", "file", "input"
+    QString kind; // "exception", "message", "choose", "file", "input"
     QString title;
     QString text;
     TMsgDlgButtons buttons = 0;
@@ -59,8 +59,7 @@ public:
     QStringList ShownTexts(const QString &kind = QString()) const;
 
     void ShowException(const QString &exceptionClass, const QString &text) override;
-    int MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons,
-                      TMsgDlgType kind) override;
+    int MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons, TMsgDlgType kind) override;
     int ChooseFromList(const QString &text, const QString &title, const QStringList &choices, int &index,
                        TMsgDlgButtons buttons, TMsgDlgType kind) override;
     QString AskFile(const TFileDialogRequest &request) override;

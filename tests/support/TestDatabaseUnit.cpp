@@ -1,8 +1,8 @@
 #include "support/TestDatabaseUnit.h"
 
+#include "database/firebird/FirebirdApiUnit.h"
 #include "foundation/DatabaseDefaultsUnit.h"
 #include "foundation/ExceptionsUnit.h"
-#include "database/firebird/FirebirdApiUnit.h"
 
 #include <QFile>
 

@@ -13,7 +13,7 @@ public:
     TTestProgramFolder();
     ~TTestProgramFolder();
     bool IsValid() const { return m_dir.isValid(); }
-    QString Path() const;                    // ends with '/'
+    QString Path() const; // ends with '/'
     QString File(const QString &name) const;
 
 private:

@@ -1,8 +1,8 @@
 #include "database/dbf/ApolloDataSetUnit.h"
 
+#include "database/dbf/ShapeDbfUnit.h"
 #include "foundation/CodecUnit.h"
 #include "foundation/ExceptionsUnit.h"
-#include "database/dbf/ShapeDbfUnit.h"
 
 #include <QDate>
 #include <QDir>
@@ -161,9 +161,9 @@ void TApolloDataSet::Open()
     if (DBFGetFieldCount(handle) != static_cast<int>(m_header.Fields.size()) ||
         DBFGetRecordCount(handle) != m_header.RecordCount) {
         m_file.reset();
-        throw EDatabaseError(QStringLiteral("Файл %1 не может быть открыт как таблица DBF: %2.")
-                                 .arg(QDir::toNativeSeparators(path),
-                                      TDbfHeader::ProblemText(TDbfHeader::TProblem::HeaderLength)));
+        throw EDatabaseError(
+            QStringLiteral("Файл %1 не может быть открыт как таблица DBF: %2.")
+                .arg(QDir::toNativeSeparators(path), TDbfHeader::ProblemText(TDbfHeader::TProblem::HeaderLength)));
     }
     std::vector<TFieldDef> defs;
     defs.reserve(m_header.Fields.size());
@@ -328,8 +328,8 @@ void TApolloDataSet::SetCurrentValue(int column, const QVariant &value)
     QByteArray terminated = bytes;
     terminated.append('\0');
     if (!DBFWriteAttributeDirectly(m_file->Handle, record, column, terminated.data()))
-        throw EDatabaseError(QStringLiteral("Не удалось записать поле %1 в таблицу DBF").arg(
-            QString::fromLatin1(field.name)));
+        throw EDatabaseError(
+            QStringLiteral("Не удалось записать поле %1 в таблицу DBF").arg(QString::fromLatin1(field.name)));
     TDataSet::SetCurrentValue(column, DecodeField(field, bytes.constData()));
 }
 

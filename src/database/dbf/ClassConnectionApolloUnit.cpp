@@ -2,9 +2,9 @@
 #include "foundation/ExceptionsUnit.h"
 
 #include "database/dbf/ApolloDataSetUnit.h"
-#include "foundation/CodecUnit.h"
 #include "database/dbf/DbfHeaderUnit.h"
 #include "database/dbf/ShapeDbfUnit.h"
+#include "foundation/CodecUnit.h"
 
 #include <QDate>
 #include <QDir>
@@ -121,9 +121,7 @@ bool TClassConnectionApollo::GetUniDirectional() const
     return false;
 }
 
-void TClassConnectionApollo::SetUniDirectional(bool)
-{
-}
+void TClassConnectionApollo::SetUniDirectional(bool) {}
 
 void TClassConnectionApollo::FetchAll()
 {
@@ -151,18 +149,14 @@ void TClassConnectionApollo::SetParamFromField(const TField &field, const QStrin
         TargetField(name).SetValue(field.Value());
 }
 
-void TClassConnectionApollo::LoadParamFromFile(const QString &, const QString &)
-{
-}
+void TClassConnectionApollo::LoadParamFromFile(const QString &, const QString &) {}
 
 void TClassConnectionApollo::ClearParam(const QString &name)
 {
     TargetField(name).SetValue(QVariant());
 }
 
-void TClassConnectionApollo::SetParamDataType(TFieldType, const QString &)
-{
-}
+void TClassConnectionApollo::SetParamDataType(TFieldType, const QString &) {}
 
 QVariant TClassConnectionApollo::GetParamValue(const QString &) const
 {
@@ -370,8 +364,7 @@ bool TClassConnectionApollo::WriteNewTable()
     if (!ok)
         return false;
     TDbfHeader check;
-    if (check.Read(temporaryPath) != TDbfHeader::TProblem::None ||
-        check.Fields.size() != m_new.fields.size())
+    if (check.Read(temporaryPath) != TDbfHeader::TProblem::None || check.Fields.size() != m_new.fields.size())
         return false;
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(target.filePath()).constData()) !=
         0)

@@ -26,8 +26,19 @@ quint32 DoubleWord(const QByteArray &bytes, int at)
 bool KnownVersion(quint8 version)
 {
     switch (version) {
-    case 0x02: case 0x03: case 0x30: case 0x31: case 0x32: case 0x43: case 0x63:
-    case 0x83: case 0x8B: case 0xCB: case 0xE5: case 0xF5: case 0xFB:
+    case 0x02:
+    case 0x03:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0x43:
+    case 0x63:
+    case 0x83:
+    case 0x8B:
+    case 0xCB:
+    case 0xE5:
+    case 0xF5:
+    case 0xFB:
         return true;
     default:
         return false;
@@ -98,15 +109,13 @@ TDbfHeader::TProblem TDbfHeader::Read(const QString &path)
     // Room after the terminator for another whole descriptor means the
     // header promises fields that are not there.
     const int spare = descriptors.size() - (pos + 1);
-    const bool spareFits = spare < kFieldDescriptorSize ||
-                           (FoxPro(Version) && spare >= kFoxProBacklink &&
-                            spare < kFoxProBacklink + kFieldDescriptorSize);
+    const bool spareFits = spare < kFieldDescriptorSize || (FoxPro(Version) && spare >= kFoxProBacklink &&
+                                                            spare < kFoxProBacklink + kFieldDescriptorSize);
     if (!spareFits)
         return TProblem::HeaderLength;
     if (offset != RecordLength)
         return TProblem::RecordLength;
-    if (records > static_cast<quint32>(INT_MAX) ||
-        HeaderLength + RecordCount * RecordLength > FileSize)
+    if (records > static_cast<quint32>(INT_MAX) || HeaderLength + RecordCount * RecordLength > FileSize)
         return TProblem::RecordsBeyondEnd;
     return TProblem::None;
 }

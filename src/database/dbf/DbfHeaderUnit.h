@@ -9,11 +9,11 @@
 // lengths do not add up would have it read past its buffers or far beyond
 // the end of the file.
 struct TDbfFieldInfo {
-    QByteArray name;     // as stored, without the zero padding
+    QByteArray name; // as stored, without the zero padding
     char type = 'C';
     int width = 0;
     int decimals = 0;
-    int offset = 0;      // from the start of the record (byte 0 is the deleted mark)
+    int offset = 0; // from the start of the record (byte 0 is the deleted mark)
 };
 
 class TDbfHeader {

@@ -258,7 +258,8 @@ TDateTime TClassConnectionIB::GetSysDate()
         m_query->Open();
         return m_query->Fields(0).AsDateTime();
     } catch (const std::exception &e) {
-        Errors().Add(QStringLiteral("Ошибка при запросе даты. TClassConnectionExecuteIB.GetSysDate\r\n") + ExceptionText(e));
+        Errors().Add(QStringLiteral("Ошибка при запросе даты. TClassConnectionExecuteIB.GetSysDate\r\n") +
+                     ExceptionText(e));
         return 0.0;
     }
 }

@@ -69,8 +69,8 @@ bool CreateDatabase(const QString &path, const QString &user, const QString &pas
     quotedUser.replace(QLatin1Char('\''), QLatin1String("''"));
     QString quotedPassword = password;
     quotedPassword.replace(QLatin1Char('\''), QLatin1String("''"));
-    const QByteArray sql = (QStringLiteral("CREATE DATABASE '") + quotedPath + QStringLiteral("' USER '") +
-                            quotedUser + QStringLiteral("' PASSWORD '") + quotedPassword +
+    const QByteArray sql = (QStringLiteral("CREATE DATABASE '") + quotedPath + QStringLiteral("' USER '") + quotedUser +
+                            QStringLiteral("' PASSWORD '") + quotedPassword +
                             QStringLiteral("' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1251"))
                                .toUtf8();
     ISC_STATUS_ARRAY status = {};

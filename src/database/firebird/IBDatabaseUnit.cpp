@@ -1,8 +1,8 @@
 #include "database/firebird/IBDatabaseUnit.h"
 
-#include "foundation/ExceptionsUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBQueryUnit.h"
+#include "foundation/ExceptionsUnit.h"
 
 #include <QSqlError>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "database/firebird/IBQueryUnit.h"
 
-#include "foundation/ExceptionsUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
+#include "foundation/ExceptionsUnit.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -222,8 +222,9 @@ int TIBQuery::RowsAffected() const
     if (!m_rowsAffectedKnown) {
         m_rowsAffectedKnown = true;
         // Statements that change no rows by nature (DDL) have no count.
-        static const QRegularExpression dml(QStringLiteral("^\\s*(insert|update|delete|merge|update\\s+or\\s+insert)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression dml(
+            QStringLiteral("^\\s*(insert|update|delete|merge|update\\s+or\\s+insert)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
         if (m_query && m_query->isActive() && dml.match(m_sql).hasMatch())
             m_rowsAffected = m_query->numRowsAffected();
         else

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/ClassBaseOneUnit.h"
 #include "database/FieldTypeUnit.h"
 #include "database/memory/MemTableUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
 
 #include <QList>
 #include <QStringList>

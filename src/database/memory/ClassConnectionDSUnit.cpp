@@ -32,9 +32,7 @@ QString TClassConnectionDS::GetSQL() const
     return QStringLiteral("TClassConnectionDS");
 }
 
-void TClassConnectionDS::SetSQL(const QString &)
-{
-}
+void TClassConnectionDS::SetSQL(const QString &) {}
 
 bool TClassConnectionDS::GetConnected()
 {
@@ -56,18 +54,14 @@ QString TClassConnectionDS::GetDatabaseName() const
     return m_dataSet ? m_dataSet->Name : QString();
 }
 
-void TClassConnectionDS::SetDatabaseName(const QString &)
-{
-}
+void TClassConnectionDS::SetDatabaseName(const QString &) {}
 
 bool TClassConnectionDS::GetUniDirectional() const
 {
     return false;
 }
 
-void TClassConnectionDS::SetUniDirectional(bool)
-{
-}
+void TClassConnectionDS::SetUniDirectional(bool) {}
 
 void TClassConnectionDS::FetchAll()
 {
@@ -77,25 +71,15 @@ void TClassConnectionDS::FetchAll()
     m_dataSet->First();
 }
 
-void TClassConnectionDS::SetParamValue(const QVariant &, const QString &)
-{
-}
+void TClassConnectionDS::SetParamValue(const QVariant &, const QString &) {}
 
-void TClassConnectionDS::SetParamFromField(const TField &, const QString &)
-{
-}
+void TClassConnectionDS::SetParamFromField(const TField &, const QString &) {}
 
-void TClassConnectionDS::LoadParamFromFile(const QString &, const QString &)
-{
-}
+void TClassConnectionDS::LoadParamFromFile(const QString &, const QString &) {}
 
-void TClassConnectionDS::ClearParam(const QString &)
-{
-}
+void TClassConnectionDS::ClearParam(const QString &) {}
 
-void TClassConnectionDS::SetParamDataType(TFieldType, const QString &)
-{
-}
+void TClassConnectionDS::SetParamDataType(TFieldType, const QString &) {}
 
 QVariant TClassConnectionDS::GetParamValue(const QString &) const
 {

@@ -48,7 +48,7 @@ double ParseFloat(const QString &text)
 QDateTime ParseDateTime(const QString &text)
 {
     const QString s = text.trimmed();
-    static const char *const formats[] = {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy",
+    static const char *const formats[] = {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm",    "dd.MM.yyyy",
                                           "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd"};
     for (const char *f : formats) {
         const QString format = QString::fromLatin1(f);
@@ -241,12 +241,14 @@ QVariant TMemTable::Coerce(const TFieldDef &def, const QVariant &value)
         default:
             if (IsNumber(value) && type != QMetaType::Bool)
                 return QVariant(DateTimeConv::ToQDateTime(value.toDouble()));
-            throw EConvertError(QStringLiteral("Field '%1' cannot take the value '%2'").arg(def.name, VariantText(value)));
+            throw EConvertError(
+                QStringLiteral("Field '%1' cannot take the value '%2'").arg(def.name, VariantText(value)));
         }
     case TFieldType::Boolean:
         if (type == QMetaType::QString) {
             const QString s = value.toString().trimmed().toUpper();
-            return QVariant(s.startsWith(QLatin1Char('T')) || s.startsWith(QLatin1Char('Y')) || s == QLatin1String("1"));
+            return QVariant(s.startsWith(QLatin1Char('T')) || s.startsWith(QLatin1Char('Y')) ||
+                            s == QLatin1String("1"));
         }
         return QVariant(value.toBool());
     case TFieldType::Blob:

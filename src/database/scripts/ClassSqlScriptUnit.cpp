@@ -139,8 +139,8 @@ bool TClassSqlScript::Run(TClassConnectionBase &connection, const QString &scrip
             }
         }
         if (!ok) {
-            const QString where = (sourceName.isEmpty() ? QStringLiteral("script") : sourceName) +
-                                  QLatin1Char(':') + QString::number(s.Line);
+            const QString where = (sourceName.isEmpty() ? QStringLiteral("script") : sourceName) + QLatin1Char(':') +
+                                  QString::number(s.Line);
             QString reason = connection.Errors().GetText().trimmed();
             if (reason.isEmpty())
                 reason = QStringLiteral("commit failed");

@@ -1,7 +1,7 @@
 #include "database/scripts/ClassUpdateScriptUnit.h"
 
-#include "foundation/ClassCFStringUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
+#include "foundation/ClassCFStringUnit.h"
 #include "foundation/CodecUnit.h"
 
 #include <QDir>
@@ -45,7 +45,8 @@ void TClassUpdateScript::RunUpdateScript(QString &errorText)
 
     // Read once: a line that advances the version does not change which of
     // the later lines run.
-    QString databaseVersion = m_connection->GetValue(QStringLiteral("select val_str from dbset where upper(name)='VERSION'")).toString();
+    QString databaseVersion =
+        m_connection->GetValue(QStringLiteral("select val_str from dbset where upper(name)='VERSION'")).toString();
     if (databaseVersion.isEmpty())
         databaseVersion = QStringLiteral("0.0");
 

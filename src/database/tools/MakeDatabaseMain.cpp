@@ -4,12 +4,12 @@
 // from the program version, so the two can never disagree. The file is built
 // under a temporary name and moved into place only when complete.
 
+#include "QuorvanelVersion.h"
 #include "database/ClassConnectionBaseUnit.h"
-#include "database/scripts/ClassSqlScriptUnit.h"
-#include "foundation/DatabaseDefaultsUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
-#include "QuorvanelVersion.h"
+#include "database/scripts/ClassSqlScriptUnit.h"
+#include "foundation/DatabaseDefaultsUnit.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,21 +6,21 @@ namespace {
 QPalette::ColorRole SystemRole(int index)
 {
     switch (index) {
-    case 5:   // window background
+    case 5: // window background
         return QPalette::Base;
-    case 13:  // highlight
+    case 13: // highlight
         return QPalette::Highlight;
-    case 14:  // highlighted text
+    case 14: // highlighted text
         return QPalette::HighlightedText;
-    case 15:  // button face
+    case 15: // button face
         return QPalette::Button;
-    case 18:  // button text
+    case 18: // button text
         return QPalette::ButtonText;
-    case 23:  // info-tip text
+    case 23: // info-tip text
         return QPalette::ToolTipText;
-    case 24:  // info-tip background
+    case 24: // info-tip background
         return QPalette::ToolTipBase;
-    case 8:   // window text
+    case 8: // window text
     default:
         return QPalette::Text;
     }
@@ -34,7 +34,7 @@ QColor ColorToQColor(TColor color, const QPalette &palette)
         return palette.color(QPalette::Text);
     const quint32 value = static_cast<quint32>(color);
     if ((value & 0xFF000000u) == 0xFF000000u) {
-        if ((value & 0xFF) == 17)  // grey text
+        if ((value & 0xFF) == 17) // grey text
             return palette.color(QPalette::Disabled, QPalette::Text);
         return palette.color(SystemRole(int(value & 0xFF)));
     }

@@ -11,7 +11,7 @@ const QHash<QString, TColor> &ColorNames()
         const struct {
             const char *name;
             quint32 value;
-        // clang-format off
+            // clang-format off
         } table[] = {
             {"clBlack", 0x000000},     {"clMaroon", 0x000080},        {"clGreen", 0x008000},
             {"clOlive", 0x008080},     {"clNavy", 0x800000},          {"clPurple", 0x800080},

@@ -84,8 +84,8 @@ protected:
             return false;
         if (!ch.isNull()) {
             // The replacement goes to the control as if typed.
-            QKeyEvent replaced(QEvent::KeyPress, KeyOf(ch), keyEvent->modifiers() & ~Qt::ControlModifier,
-                               QString(ch), keyEvent->isAutoRepeat(), keyEvent->count());
+            QKeyEvent replaced(QEvent::KeyPress, KeyOf(ch), keyEvent->modifiers() & ~Qt::ControlModifier, QString(ch),
+                               keyEvent->isAutoRepeat(), keyEvent->count());
             m_resending = true;
             QCoreApplication::sendEvent(m_control, &replaced);
             m_resending = false;
@@ -252,8 +252,8 @@ void TKeyEvents::OnlyDigits(QChar &key, bool clipboardKeys)
 
 void TKeyEvents::Date(QChar &key)
 {
-    if (key.unicode() == 3 || key == QLatin1Char('\b') || key.unicode() == 22 || key == QLatin1Char('.')
-        || IsDigit(key))
+    if (key.unicode() == 3 || key == QLatin1Char('\b') || key.unicode() == 22 || key == QLatin1Char('.') ||
+        IsDigit(key))
         return;
     key = QChar();
 }

@@ -44,9 +44,8 @@ public:
     {
         if (!method)
             return SetOnKeyPress(control, TKeyPressHandler());
-        SetOnKeyPress(control, TKeyPressHandler([owner, method](QWidget *sender, QChar &key) {
-                          (owner->*method)(sender, key);
-                      }));
+        SetOnKeyPress(
+            control, TKeyPressHandler([owner, method](QWidget *sender, QChar &key) { (owner->*method)(sender, key); }));
     }
 
     // Moves the focus as Tab / Shift+Tab would in the window of scope.

@@ -149,16 +149,14 @@ void TWidgetsUi::ShowException(const QString &exceptionClass, const QString &tex
 
 int TWidgetsUi::MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons, TMsgDlgType kind)
 {
-    QMessageBox box(IconOf(kind), title.isEmpty() ? DefaultTitle(kind) : title, text, QMessageBox::NoButton,
-                    Owner());
+    QMessageBox box(IconOf(kind), title.isEmpty() ? DefaultTitle(kind) : title, text, QMessageBox::NoButton, Owner());
     return RunBox(box, buttons, nullptr);
 }
 
 int TWidgetsUi::ChooseFromList(const QString &text, const QString &title, const QStringList &choices, int &index,
                                TMsgDlgButtons buttons, TMsgDlgType kind)
 {
-    QMessageBox box(IconOf(kind), title.isEmpty() ? DefaultTitle(kind) : title, text, QMessageBox::NoButton,
-                    Owner());
+    QMessageBox box(IconOf(kind), title.isEmpty() ? DefaultTitle(kind) : title, text, QMessageBox::NoButton, Owner());
     auto *combo = new QComboBox(&box);
     combo->addItems(choices);
     combo->setCurrentIndex(choices.isEmpty() ? -1 : 0);
@@ -186,8 +184,8 @@ QString TWidgetsUi::AskFile(const TFileDialogRequest &request)
     case TFileDialogRequest::Folder:
         return QFileDialog::getExistingDirectory(Owner(), request.title, request.folder);
     case TFileDialogRequest::SaveFile: {
-        const QString start = request.folder.isEmpty() ? request.fileName
-                                                       : request.folder + QLatin1Char('/') + request.fileName;
+        const QString start =
+            request.folder.isEmpty() ? request.fileName : request.folder + QLatin1Char('/') + request.fileName;
         QFileDialog dialog(Owner(), request.title, start, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -203,8 +201,8 @@ QString TWidgetsUi::AskFile(const TFileDialogRequest &request)
     }
     case TFileDialogRequest::OpenFile:
     default: {
-        const QString start = request.fileName.isEmpty() ? request.folder
-                                                         : request.folder + QLatin1Char('/') + request.fileName;
+        const QString start =
+            request.fileName.isEmpty() ? request.folder : request.folder + QLatin1Char('/') + request.fileName;
         return QFileDialog::getOpenFileName(Owner(), request.title, start, filter);
     }
     }

@@ -8,8 +8,7 @@
 class TWidgetsUi : public IUserInterface {
 public:
     void ShowException(const QString &exceptionClass, const QString &text) override;
-    int MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons,
-                      TMsgDlgType kind) override;
+    int MessageDialog(const QString &text, const QString &title, TMsgDlgButtons buttons, TMsgDlgType kind) override;
     int ChooseFromList(const QString &text, const QString &title, const QStringList &choices, int &index,
                        TMsgDlgButtons buttons, TMsgDlgType kind) override;
     QString AskFile(const TFileDialogRequest &request) override;

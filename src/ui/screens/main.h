@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/framework/forms/FormBaseUnit.h"
 #include "startup/ProgramEntryUnit.h"
+#include "ui/framework/forms/FormBaseUnit.h"
 
 #include <memory>
 

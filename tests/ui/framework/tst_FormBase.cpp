@@ -1,8 +1,8 @@
 #include "foundation/ClassBaseOneUnit.h"
-#include "ui/framework/forms/FormBaseUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "ui/framework/forms/FormBaseUnit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -41,8 +41,7 @@ public:
         resize(300, 260);
     }
 
-    template <class W>
-    W *Add(QVBoxLayout *layout, const char *name)
+    template <class W> W *Add(QVBoxLayout *layout, const char *name)
     {
         auto *widget = new W(this);
         widget->setObjectName(QString::fromLatin1(name));
@@ -57,8 +56,7 @@ public:
 };
 
 // Forgot its own version record.
-class TFormForgetful : public TFormSample {
-};
+class TFormForgetful : public TFormSample {};
 
 class TFormAuthored : public TFormBase {
 public:
@@ -177,7 +175,7 @@ private Q_SLOTS:
 
         TScriptedUi ui;
         TFormSample form;
-        form.AllowedChars = {QChar(0x0410), QChar(0x0411), QChar(0x0412)};   // А Б В
+        form.AllowedChars = {QChar(0x0410), QChar(0x0411), QChar(0x0412)}; // А Б В
         form.SetOnKeyPress(form.Edit4, FilterByName(filter));
         QVERIFY(ShowActive(form));
         form.Edit4->setFocus();
@@ -383,8 +381,8 @@ private Q_SLOTS:
     {
         TTestProgramFolder folder;
         QVERIFY(folder.IsValid());
-        const QString ini = folder.File(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-                                        + QStringLiteral(".ini"));
+        const QString ini =
+            folder.File(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini"));
         const QRect placed(130, 140, 420, 260);
         {
             TFormPlaced form;

@@ -1,7 +1,7 @@
-#include "ui/framework/forms/FormInfoViewUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
+#include "ui/framework/forms/FormInfoViewUnit.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -401,7 +401,8 @@ private Q_SLOTS:
         TFormInfoView form;
         QVERIFY(form.PanelGauge->isHidden());
         QVERIFY(!form.PanelOK->isHidden());
-        form.ToggleControlsVisible({QStringLiteral("PanelGauge"), QStringLiteral("PanelOK"), QStringLiteral("Nothing")});
+        form.ToggleControlsVisible(
+            {QStringLiteral("PanelGauge"), QStringLiteral("PanelOK"), QStringLiteral("Nothing")});
         QVERIFY(!form.PanelGauge->isHidden());
         QVERIFY(form.PanelOK->isHidden());
         QVERIFY(!form.PanelClose->isHidden());
@@ -409,7 +410,7 @@ private Q_SLOTS:
 
     void widgetsUiCreatesTheWindow()
     {
-        TScriptedUi boxes;   // catches a missing-version box, should one come
+        TScriptedUi boxes; // catches a missing-version box, should one come
         TWidgetsUi widgets;
         std::unique_ptr<IInfoView> view = widgets.CreateInfoView();
         auto *form = dynamic_cast<TFormInfoView *>(view.get());

@@ -1,10 +1,10 @@
-#include "foundation/ClassBaseOneUnit.h"
 #include "database/ComponentUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
+#include "support/KeyboardUnit.h"
+#include "support/ScriptedUiUnit.h"
 #include "ui/framework/forms/FormBaseUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
 #include "ui/framework/frames/FrameBaseEditUnit.h"
-#include "support/KeyboardUnit.h"
-#include "support/ScriptedUiUnit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,8 +50,7 @@ public:
 };
 
 // Forgot its own version record.
-class TFrameForgetful : public TFrameNumber {
-};
+class TFrameForgetful : public TFrameNumber {};
 
 bool ShowActive(QWidget &window)
 {
@@ -114,7 +113,7 @@ private Q_SLOTS:
 
         QApplication::clipboard()->setText(QStringLiteral("45"));
         TFormEdits form;
-        form.FrFirst->AllowedChars = {QChar(0x0410), QChar(0x0411), QChar(0x0412)};   // А Б В
+        form.FrFirst->AllowedChars = {QChar(0x0410), QChar(0x0411), QChar(0x0412)}; // А Б В
         form.FrFirst->SetInputKind(kind);
         QCOMPARE(form.FrFirst->InputKind, kind.trimmed().toUpper());
         QVERIFY(ShowActive(form));

@@ -1,9 +1,9 @@
 #include "database/ClassConnectionBaseUnit.h"
+#include "support/ScriptedUiUnit.h"
+#include "support/TestDatabaseUnit.h"
 #include "ui/framework/forms/FormBaseUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
 #include "ui/framework/frames/FrameBaseEditUnit.h"
-#include "support/ScriptedUiUnit.h"
-#include "support/TestDatabaseUnit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

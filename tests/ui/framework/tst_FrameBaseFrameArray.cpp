@@ -1,9 +1,9 @@
+#include "support/ModalDriverUnit.h"
+#include "support/ScriptedUiUnit.h"
 #include "ui/framework/forms/FormFrameArrayUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
 #include "ui/framework/frames/FrameBaseFrameArrayUnit.h"
 #include "ui/framework/frames/FrameDialogUnit.h"
-#include "support/ModalDriverUnit.h"
-#include "support/ScriptedUiUnit.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,8 +16,7 @@ namespace {
 using TArray = TFrameBaseFrameArray;
 
 const QList<TArray::TFrameClass> ThreeFrames{TArray::FrameClass<TFrameBaseEdit>(),
-                                             TArray::FrameClass<TFrameBaseCombo>(),
-                                             TArray::FrameClass<TFrameDialog>()};
+                                             TArray::FrameClass<TFrameBaseCombo>(), TArray::FrameClass<TFrameDialog>()};
 
 } // namespace
 

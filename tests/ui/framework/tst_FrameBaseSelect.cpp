@@ -1,9 +1,9 @@
-#include "ui/framework/forms/FormBaseUnit.h"
-#include "ui/framework/frames/FrameBaseLabelExUnit.h"
-#include "ui/framework/frames/FrameBaseSelectDelUnit.h"
 #include "support/KeyboardUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "support/ScriptedUiUnit.h"
+#include "ui/framework/forms/FormBaseUnit.h"
+#include "ui/framework/frames/FrameBaseLabelExUnit.h"
+#include "ui/framework/frames/FrameBaseSelectDelUnit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "ui/framework/frames/FrameDialogUnit.h"
 #include "support/ScriptedUiUnit.h"
+#include "ui/framework/frames/FrameDialogUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,8 +109,7 @@ private Q_SLOTS:
 
         QVERIFY(frame.Select());
         // The dialog started in the folder with the name and the filter.
-        QCOMPARE(ui.ShownTexts(QStringLiteral("file")),
-                 QStringList{dir.path() + QStringLiteral("|LPU.DBF|DBF|*.dbf")});
+        QCOMPARE(ui.ShownTexts(QStringLiteral("file")), QStringList{dir.path() + QStringLiteral("|LPU.DBF|DBF|*.dbf")});
         QCOMPARE(frame.FileName, chosen);
         QCOMPARE(frame.Text(), chosen);
         // No question about replacing when opening.
@@ -179,8 +178,8 @@ private Q_SLOTS:
         QCOMPARE(ui.Shown.size(), 2);
         QCOMPARE(ui.Shown[1].kind, QStringLiteral("exception"));
         QCOMPARE(ui.Shown[1].title, QStringLiteral("EFrameBaseException"));
-        QCOMPARE(ui.Shown[1].text, QStringLiteral("\r\nНевозможно заменить файл:\r\n") + busy
-                                       + QStringLiteral("\r\nВозможно он используется"));
+        QCOMPARE(ui.Shown[1].text, QStringLiteral("\r\nНевозможно заменить файл:\r\n") + busy +
+                                       QStringLiteral("\r\nВозможно он используется"));
         QVERIFY(QFileInfo(busy).isDir());
     }
 

@@ -1,13 +1,13 @@
 #include "database/ClassConnectionBaseUnit.h"
-#include "ui/framework/ColorNameUnit.h"
 #include "database/DataSetUnit.h"
+#include "database/memory/MemTableUnit.h"
+#include "support/ScriptedUiUnit.h"
+#include "support/TestDatabaseUnit.h"
+#include "ui/framework/ColorNameUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
-#include "database/memory/MemTableUnit.h"
-#include "support/ScriptedUiUnit.h"
-#include "support/TestDatabaseUnit.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -27,17 +27,17 @@ bool FillTable(TIBDatabase &db, int count, QString *error)
     auto c = TClassConnectionBase::CreateFor(&db);
     const bool ok =
         c->ExecuteDirect(QStringLiteral("create table t_grid (id integer not null primary key, name varchar(40), "
-                                        "status varchar(20), grp integer)"))
-        && c->Commit()
-        && c->ExecuteDirect(QStringLiteral("insert into t_grid (id, name, status, grp) "
-                                           "with recursive r (i) as (select 0 from rdb$database union all "
-                                           "select i + 1 from r where i < 999) "
-                                           "select n, 'Имя ' || n, case mod(n, 3) when 0 then 'новая' "
-                                           "when 1 then 'принята' else 'отказ' end, mod(n, 4) "
-                                           "from (select a.i * 1000 + b.i + 1 n from r a cross join r b) "
-                                           "where n <= %1")
-                                .arg(count))
-        && c->Commit();
+                                        "status varchar(20), grp integer)")) &&
+        c->Commit() &&
+        c->ExecuteDirect(QStringLiteral("insert into t_grid (id, name, status, grp) "
+                                        "with recursive r (i) as (select 0 from rdb$database union all "
+                                        "select i + 1 from r where i < 999) "
+                                        "select n, 'Имя ' || n, case mod(n, 3) when 0 then 'новая' "
+                                        "when 1 then 'принята' else 'отказ' end, mod(n, 4) "
+                                        "from (select a.i * 1000 + b.i + 1 n from r a cross join r b) "
+                                        "where n <= %1")
+                             .arg(count)) &&
+        c->Commit();
     if (!ok && error)
         *error = c->Errors().GetText();
     return ok;
@@ -73,10 +73,10 @@ struct TGridFixture {
     void Configure(const QString &sql = kBase)
     {
         frame->SetSQL(sql);
-        frame->SetColumns({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"),
-                           QStringLiteral("grp")});
-        frame->SetTitles({QStringLiteral("Код"), QStringLiteral("Имя"), QStringLiteral("Статус"),
-                          QStringLiteral("Группа")});
+        frame->SetColumns(
+            {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("grp")});
+        frame->SetTitles(
+            {QStringLiteral("Код"), QStringLiteral("Имя"), QStringLiteral("Статус"), QStringLiteral("Группа")});
         frame->SetKeyFields({QStringLiteral("id")});
     }
     // Ordered by id, through the frame's own order clause.
@@ -106,8 +106,8 @@ void ClickRow(TFrameEhGrid4DS &frame, int row, Qt::KeyboardModifiers modifiers =
 
 bool Near(const QColor &a, const QColor &b)
 {
-    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12
-           && std::abs(a.blue() - b.blue()) <= 12;
+    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+           std::abs(a.blue() - b.blue()) <= 12;
 }
 
 QColor PixelOf(TFrameEhGrid4DS &frame, int row, int column)
@@ -166,7 +166,7 @@ private Q_SLOTS:
             f.frame->SetWherePart(i, parts[i]);
         if (!order.isEmpty())
             f.frame->SetOrderBy(order);
-        f.frame->SetWhereFilter(filter);   // composes and runs
+        f.frame->SetWhereFilter(filter); // composes and runs
         QCOMPARE(f.frame->StatementText(), expected);
         QVERIFY2(f.frame->LastError.isEmpty(), qPrintable(f.frame->LastErrorText));
         QVERIFY(f.frame->HasData());
@@ -181,9 +181,9 @@ private Q_SLOTS:
         f.Configure();
         f.frame->SetWherePart(2, QStringLiteral("  and grp = 2 "));
         QCOMPARE(f.frame->WhereParts, (QStringList{QString(), QString(), QStringLiteral(" and grp = 2 ")}));
-        QCOMPARE(f.frame->ShownRecordCount(), 8);   // AutoRefresh ran it
+        QCOMPARE(f.frame->ShownRecordCount(), 8); // AutoRefresh ran it
         f.frame->SetWherePart(0, QStringLiteral("and id > 20"));
-        QCOMPARE(f.frame->ShownRecordCount(), 3);   // 22, 26, 30
+        QCOMPARE(f.frame->ShownRecordCount(), 3); // 22, 26, 30
         f.frame->ClearWhereParts({2});
         QCOMPARE(f.frame->GetWhereStatementAll(), QStringLiteral(" and id > 20 "));
         QCOMPARE(f.frame->ShownRecordCount(), 10);
@@ -204,17 +204,17 @@ private Q_SLOTS:
         f.frame->OpenList(false);
         TGridFixture::Settle();
 
-        ClickTitle(*f.frame, 2);   // id ascending
+        ClickTitle(*f.frame, 2); // id ascending
         QCOMPARE(f.frame->FOrderBy, QStringLiteral(" order by 1"));
-        ClickTitle(*f.frame, 2);   // id descending
+        ClickTitle(*f.frame, 2); // id descending
         QCOMPARE(f.frame->FOrderBy, QStringLiteral(" order by 1 desc"));
-        QCOMPARE(f.CurrentId(), QStringLiteral("1"));   // the row was kept across the re-query
+        QCOMPARE(f.CurrentId(), QStringLiteral("1")); // the row was kept across the re-query
         f.frame->TBRecFirstClick();
         QCOMPARE(f.CurrentId(), QStringLiteral("50"));
 
         // Column 3 of the result descending, then column 1 ascending.
-        f.frame->SetColumns({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"),
-                             QStringLiteral("grp")});
+        f.frame->SetColumns(
+            {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("grp")});
         ClickTitle(*f.frame, 2);
         ClickTitle(*f.frame, 2);
         ClickTitle(*f.frame, 0, Qt::ControlModifier);
@@ -272,8 +272,8 @@ private Q_SLOTS:
             "case when id = 2 then 'clYellow' end colorbrush_status, "
             "case when id = 3 then 'notacolour' when id = 4 then '$025654D5' end colorfont from t_grid where 1=1 "
             "order by id"));
-        f.frame->SetColumns({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"),
-                             QStringLiteral("grp")});
+        f.frame->SetColumns(
+            {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("grp")});
         f.frame->OpenList(false);
         TGridFixture::Settle();
         TGridDataModel *model = f.frame->FrameDataSource;
@@ -299,8 +299,8 @@ private Q_SLOTS:
         QVERIFY(focused != green);
         const QPalette p = f.frame->FrameGrid->palette();
         // The style may shade its highlight a little.
-        QVERIFY2(Near(focused, p.color(QPalette::Active, QPalette::Highlight))
-                     || Near(focused, p.color(QPalette::Inactive, QPalette::Highlight)),
+        QVERIFY2(Near(focused, p.color(QPalette::Active, QPalette::Highlight)) ||
+                     Near(focused, p.color(QPalette::Inactive, QPalette::Highlight)),
                  qPrintable(focused.name()));
 
         // Looked up once for the binding, not per cell drawn.
@@ -324,7 +324,7 @@ private Q_SLOTS:
         // A new condition that keeps the row: back on it.
         f.frame->SetWherePart(0, QStringLiteral("and grp = 1"));
         QCOMPARE(f.CurrentId(), QStringLiteral("37"));
-        QCOMPARE(f.frame->CurrentRecNo(), 10);   // 1, 5, ..., 37
+        QCOMPARE(f.frame->CurrentRecNo(), 10); // 1, 5, ..., 37
 
         // Another order that puts it far down the result: fetched up to it.
         f.frame->SetOrderBy(QStringLiteral("1 desc"));
@@ -360,7 +360,8 @@ private Q_SLOTS:
         TScriptedUi ui;
         TGridFixture f;
         QVERIFY2(f.Init(1000), qPrintable(f.error));
-        QAbstractItemModelTester tester(f.frame->FrameDataSource, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f.frame->FrameDataSource,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         // The tester would fetch from inside its own reset handler, before it
         // has closed the reset; the view does the fetching here.
         tester.setUseFetchMore(false);
@@ -630,15 +631,16 @@ private Q_SLOTS:
         f.frame->SetWhereFilter(QStringLiteral("and id = 'АБВ'"));
         QVERIFY(!f.frame->HasData());
         QCOMPARE(f.frame->LastError, QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
-        QVERIFY(f.frame->LastErrorDetail.contains(QStringLiteral("DBCGrid.SQLText:\r\n") + kBase
-                                                  + QStringLiteral(" and id = 'АБВ' \r\n")));
+        QVERIFY(f.frame->LastErrorDetail.contains(QStringLiteral("DBCGrid.SQLText:\r\n") + kBase +
+                                                  QStringLiteral(" and id = 'АБВ' \r\n")));
         QVERIFY(f.frame->LastErrorDetail.contains(QStringLiteral("\r\nFWhereFilter:\r\n and id = 'АБВ' \r\n")));
         QCOMPARE(f.frame->StatusText(2), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
         QCOMPARE(f.frame->StateColor(), QColor(255, 0, 0));
         QCOMPARE(f.frame->StatusText(0), QString());
         if (showErrors) {
             QCOMPARE(ui.Shown.size(), 1);
-            QVERIFY(ui.Shown[0].text.startsWith(QStringLiteral("Ошибка при открытии набора!\r\nФрэйм TFrameEhGrid4DS.\r\n")));
+            QVERIFY(ui.Shown[0].text.startsWith(
+                QStringLiteral("Ошибка при открытии набора!\r\nФрэйм TFrameEhGrid4DS.\r\n")));
         } else {
             QVERIFY(ui.Shown.isEmpty());
         }
@@ -655,7 +657,8 @@ private Q_SLOTS:
         TScriptedUi ui;
         TGridFixture f;
         QVERIFY2(f.Init(300), qPrintable(f.error));
-        QAbstractItemModelTester tester(f.frame->FrameDataSource, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f.frame->FrameDataSource,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         // The tester would fetch from inside its own reset handler, before it
         // has closed the reset; the view does the fetching here.
         tester.setUseFetchMore(false);
@@ -670,7 +673,7 @@ private Q_SLOTS:
         TGridHeaderView *header = f.frame->FrameGrid->Header();
         QComboBox *status = header->FilterEditor(2);
         QVERIFY(status);
-        QCOMPARE(status->count(), 3);   // the values of the whole result
+        QCOMPARE(status->count(), 3); // the values of the whole result
         QCOMPARE(f.frame->StatusText(0), QStringLiteral("1/300"));
 
         header->SetFilterText(2, QStringLiteral("отк"));
@@ -684,7 +687,7 @@ private Q_SLOTS:
 
         // A re-query keeps the filter in force.
         f.frame->SetWherePart(0, QStringLiteral("and id > 100"));
-        QCOMPARE(f.CurrentId(), QStringLiteral("107"));   // 11 is gone: the first row
+        QCOMPARE(f.CurrentId(), QStringLiteral("107")); // 11 is gone: the first row
         f.frame->TBFetchAllClick();
         QCOMPARE(f.frame->ShownRecordCount(), 33);
 
@@ -710,7 +713,7 @@ private Q_SLOTS:
         TGridFindOptions options;
         options.text = QStringLiteral("имя 350");
         options.column = 1;
-        QVERIFY(f.frame->FindInGrid(options));   // fetched on until it came
+        QVERIFY(f.frame->FindInGrid(options)); // fetched on until it came
         QCOMPARE(f.CurrentId(), QStringLiteral("350"));
         options.direction = TGridFindOptions::Up;
         options.text = QStringLiteral("Имя 35");

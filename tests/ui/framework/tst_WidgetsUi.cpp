@@ -59,7 +59,8 @@ private Q_SLOTS:
             title = box->windowTitle();
             ButtonWithText(box, QStringLiteral("Нет"))->click();
         });
-        const int result = ui.MessageDialog(QStringLiteral("Сохранить?"), QString(), mbYes | mbNo | mbCancel, mtConfirmation);
+        const int result =
+            ui.MessageDialog(QStringLiteral("Сохранить?"), QString(), mbYes | mbNo | mbCancel, mtConfirmation);
         QCOMPARE(result, int(mrNo));
         captions.sort();
         QStringList expected{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")};

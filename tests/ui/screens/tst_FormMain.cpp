@@ -5,9 +5,9 @@
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/CodecUnit.h"
 #include "startup/ProgramEntryUnit.h"
+#include "startup/dmod.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
-#include "startup/dmod.h"
 #include "ui/screens/main.h"
 
 #include "QuorvanelVersion.h"

@@ -1,8 +1,8 @@
 #include "ui/framework/forms/FormBaseUnit.h"
 
 #include "foundation/ClassBaseOneUnit.h"
-#include "ui/framework/KeyEventsUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "ui/framework/KeyEventsUnit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,8 +36,8 @@ TFormBase::TFormBase(QWidget *parent) : QDialog(parent)
 
     // A window of its own with the usual frame buttons; the dialog's default
     // frame would lack the minimise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
 
     FormStorageBase.Active = false;
@@ -115,10 +115,10 @@ TComponent *TFormBase::GetData() const
 
 void TFormBase::ShowClassInfo()
 {
-    QString text = QStringLiteral("Имя формы: ") + objectName() + QStringLiteral("\r\n")
-                   + QStringLiteral("Класс Формы: ") + ClassName() + QStringLiteral("\r\n")
-                   + QStringLiteral("Версия класса: ") + Version + QStringLiteral("\r\n")
-                   + QStringLiteral("Дата созд-я\\изм-я: ") + VersionDates;
+    QString text = QStringLiteral("Имя формы: ") + objectName() + QStringLiteral("\r\n") +
+                   QStringLiteral("Класс Формы: ") + ClassName() + QStringLiteral("\r\n") +
+                   QStringLiteral("Версия класса: ") + Version + QStringLiteral("\r\n") +
+                   QStringLiteral("Дата созд-я\\изм-я: ") + VersionDates;
     if (!Author.isEmpty())
         text += QStringLiteral("\r\n") + QStringLiteral("Разработчик: ") + Author;
     Ui().MessageDialog(text, QString(), mbOK, mtCustom);
@@ -247,8 +247,8 @@ bool TFormBase::DialogKey(QWidget *receiver, int key)
 {
     if (!ArrowsOnButtons || (key != Qt::Key_Up && key != Qt::Key_Down))
         return false;
-    if (!qobject_cast<QPushButton *>(receiver) && !qobject_cast<QCheckBox *>(receiver)
-        && !qobject_cast<QRadioButton *>(receiver))
+    if (!qobject_cast<QPushButton *>(receiver) && !qobject_cast<QCheckBox *>(receiver) &&
+        !qobject_cast<QRadioButton *>(receiver))
         return false;
     if (key == Qt::Key_Down)
         FocusNextControl();
@@ -257,17 +257,15 @@ bool TFormBase::DialogKey(QWidget *receiver, int key)
     return true;
 }
 
-void TFormBase::FormKeyDown(int &, Qt::KeyboardModifiers)
-{
-}
+void TFormBase::FormKeyDown(int &, Qt::KeyboardModifiers) {}
 
 bool TFormBase::eventFilter(QObject *watched, QEvent *event)
 {
     // Every key press of this window, whichever control it goes to, passes
     // here first. The preview either consumes a key or leaves it untouched,
     // so seeing it again while it travels up to the parents is harmless.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         if (FormShortCut(keyEvent))
             return true;

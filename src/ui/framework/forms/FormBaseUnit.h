@@ -47,9 +47,9 @@ public:
 
     // --- components
     TFormStorage FormStorageBase;
-    QAction *ActionClose = nullptr;      // "Закрыть (Esc)"
-    QAction *ActionOK = nullptr;         // "OK (F9)"
-    QAction *ActionClassInfo = nullptr;  // "Доп. информация" (Ctrl+Shift+I, context menu)
+    QAction *ActionClose = nullptr;     // "Закрыть (Esc)"
+    QAction *ActionOK = nullptr;        // "OK (F9)"
+    QAction *ActionClassInfo = nullptr; // "Доп. информация" (Ctrl+Shift+I, context menu)
 
     // --- fields
     QPointer<QWidget> FirstFocusControl;

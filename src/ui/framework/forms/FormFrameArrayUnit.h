@@ -19,12 +19,12 @@ class TFormFrameArray : public TFormBase {
 public:
     explicit TFormFrameArray(QWidget *parent = nullptr);
 
-    QFrame *PanelInfo = nullptr;            // top, hidden at first
-    QLabel *LabelInfo = nullptr;            // bold, word-wrapped, "Информация"
+    QFrame *PanelInfo = nullptr; // top, hidden at first
+    QLabel *LabelInfo = nullptr; // bold, word-wrapped, "Информация"
     TFrameBaseFrameArray *FrArray = nullptr;
-    QFrame *PanelButton = nullptr;          // bottom
-    QPushButton *BBOK = nullptr;            // "OK (F9)"
-    QPushButton *BBCancel = nullptr;        // "Закрыть (Esc)"
+    QFrame *PanelButton = nullptr;   // bottom
+    QPushButton *BBOK = nullptr;     // "OK (F9)"
+    QPushButton *BBCancel = nullptr; // "Закрыть (Esc)"
 
     // Fits the dialog to its parts (ActionAutoFitExecute).
     QAction *ActionAutoFit = nullptr;

@@ -64,8 +64,8 @@ TFormInfoView::TFormInfoView(QWidget *parent) : TFormBase(parent)
     SetVersion(QStringLiteral("TFormInfoView"), QStringLiteral("1.0.0.12"), QStringLiteral("27.08.2018\\27.08.2018"));
     setObjectName(QStringLiteral("FormInfoView"));
     setWindowTitle(QStringLiteral("Информация"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     resize(560, 380);
 
     auto *root = new QVBoxLayout(this);

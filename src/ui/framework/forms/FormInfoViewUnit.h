@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ClassProgressUnit.h"
-#include "ui/framework/forms/FormBaseUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "ui/framework/forms/FormBaseUnit.h"
 
 #include <QStringList>
 #include <QTextCharFormat>
@@ -52,8 +52,8 @@ public:
     void SetCaption(const QString &caption) override;
     void AddLine(const QString &text, int size = 8, TFontStyles style = 0,
                  TColor colour = Colors::clWindowText) override;
-    void ReplaceLine(const QString &text, int index = -1, TFontStyles style = 0,
-                     TColor colour = Colors::clWindowText, int size = 8) override;
+    void ReplaceLine(const QString &text, int index = -1, TFontStyles style = 0, TColor colour = Colors::clWindowText,
+                     int size = 8) override;
     void DeleteLine(int index = -1) override;
     int LineCount() const override;
     QString Line(int index) const override;

@@ -25,8 +25,7 @@ public:
     // What a frame class is here: something that makes a frame of that class
     // for an owner.
     using TFrameClass = std::function<TFrameBase *(QWidget *owner)>;
-    template <class T>
-    static TFrameClass FrameClass()
+    template <class T> static TFrameClass FrameClass()
     {
         return [](QWidget *owner) -> TFrameBase * { return new T(owner); };
     }
@@ -37,8 +36,7 @@ public:
         std::function<void(TFrameBase *)> Store;
         bool IsEmpty() const { return !Store; }
     };
-    template <class T>
-    static TFrameLink LinkTo(T *&variable)
+    template <class T> static TFrameLink LinkTo(T *&variable)
     {
         return {[](TFrameBase *frame) { return dynamic_cast<T *>(frame) != nullptr; },
                 [&variable](TFrameBase *frame) { variable = dynamic_cast<T *>(frame); }};

@@ -6,7 +6,8 @@
 
 TFrameBaseLabelEx::TFrameBaseLabelEx(QWidget *parent) : TFrameBaseLabel(parent)
 {
-    SetVersion(QStringLiteral("TFrameBaseLabelEx"), QStringLiteral("1.0.0.3"), QStringLiteral("02.04.2012\\29.11.2012"));
+    SetVersion(QStringLiteral("TFrameBaseLabelEx"), QStringLiteral("1.0.0.3"),
+               QStringLiteral("02.04.2012\\29.11.2012"));
 
     PanelContent = new QFrame(PanelFrame);
     PanelContent->setObjectName(QStringLiteral("PanelContent"));
@@ -19,8 +20,8 @@ TFrameBaseLabelEx::TFrameBaseLabelEx(QWidget *parent) : TFrameBaseLabel(parent)
                                 QStringLiteral("Выбрать из справочника"), PanelSB);
     SBSelectRef->setText(QStringLiteral("…"));
     connect(SBSelectRef, &QToolButton::clicked, this, [this] { SBSelectRefClick(); });
-    SBDelRef = AddSideButton(QStringLiteral("PanelSBDel"), QStringLiteral("SBDelRef"), QStringLiteral("Очистить"),
-                             PanelSBDel);
+    SBDelRef =
+        AddSideButton(QStringLiteral("PanelSBDel"), QStringLiteral("SBDelRef"), QStringLiteral("Очистить"), PanelSBDel);
     SBDelRef->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
     connect(SBDelRef, &QToolButton::clicked, this, [this] { SBDelRefClick(); });
 

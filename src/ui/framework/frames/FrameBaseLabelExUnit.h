@@ -13,11 +13,11 @@ class TFrameBaseLabelEx : public TFrameBaseLabel {
 public:
     explicit TFrameBaseLabelEx(QWidget *parent = nullptr);
 
-    QFrame *PanelContent = nullptr;        // the descendant's controls go here
+    QFrame *PanelContent = nullptr; // the descendant's controls go here
     QFrame *PanelSB = nullptr;
-    QToolButton *SBSelectRef = nullptr;    // "Выбрать из справочника"
+    QToolButton *SBSelectRef = nullptr; // "Выбрать из справочника"
     QFrame *PanelSBDel = nullptr;
-    QToolButton *SBDelRef = nullptr;       // "Очистить"
+    QToolButton *SBDelRef = nullptr; // "Очистить"
 
     bool CanSelect = false;
     bool CanClear = false;

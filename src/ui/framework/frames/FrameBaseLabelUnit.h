@@ -24,9 +24,9 @@ public:
     static constexpr int LabelMargin = 4;
     static constexpr int FrameHeight = 27;
 
-    QFrame *PanelFrame = nullptr;   // the whole frame, raised bevel
-    QFrame *PanelLabel = nullptr;   // left, 65 wide at first
-    QLabel *LabelFrame = nullptr;   // "Название:"
+    QFrame *PanelFrame = nullptr; // the whole frame, raised bevel
+    QFrame *PanelLabel = nullptr; // left, 65 wide at first
+    QLabel *LabelFrame = nullptr; // "Название:"
 
     QString Caption() const;
     // The width the caption takes in the label's font.

@@ -8,8 +8,8 @@ TFrameBaseSelectDel::TFrameBaseSelectDel(QWidget *parent) : TFrameBaseSelect(par
     SetVersion(QStringLiteral("TFrameBaseSelectDel"), QStringLiteral("1.0.0.5"),
                QStringLiteral("15.02.2011\\29.11.2012"));
 
-    SBDelRef = AddSideButton(QStringLiteral("PanelSBDel"), QStringLiteral("SBDelRef"), QStringLiteral("Очистить"),
-                             PanelSBDel);
+    SBDelRef =
+        AddSideButton(QStringLiteral("PanelSBDel"), QStringLiteral("SBDelRef"), QStringLiteral("Очистить"), PanelSBDel);
     SBDelRef->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
     connect(SBDelRef, &QToolButton::clicked, this, [this] { SBDelRefClick(); });
 }

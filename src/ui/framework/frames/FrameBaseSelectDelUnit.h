@@ -10,8 +10,8 @@ class TFrameBaseSelectDel : public TFrameBaseSelect {
 public:
     explicit TFrameBaseSelectDel(QWidget *parent = nullptr);
 
-    QFrame *PanelSBDel = nullptr;          // hidden together with its button
-    QToolButton *SBDelRef = nullptr;       // "Очистить"
+    QFrame *PanelSBDel = nullptr;    // hidden together with its button
+    QToolButton *SBDelRef = nullptr; // "Очистить"
 
     bool CanClear = true;
 

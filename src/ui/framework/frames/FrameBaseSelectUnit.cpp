@@ -40,7 +40,8 @@ void TFrameBaseSelect::SetInputKind(const QString &kind)
 {
     TFrameBaseEdit::SetInputKind(kind);
     if (!FilterOfKind(InputKind))
-        SetOnKeyPress(EditFrame, TKeyPressHandler([this](QWidget *sender, QChar &key) { EditFrameKeyPress(sender, key); }));
+        SetOnKeyPress(EditFrame,
+                      TKeyPressHandler([this](QWidget *sender, QChar &key) { EditFrameKeyPress(sender, key); }));
 }
 
 void TFrameBaseSelect::SetReadOnly(bool readOnly)

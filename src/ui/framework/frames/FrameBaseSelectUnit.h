@@ -13,8 +13,8 @@ class TFrameBaseSelect : public TFrameBaseEdit {
 public:
     explicit TFrameBaseSelect(QWidget *parent = nullptr);
 
-    QFrame *PanelSB = nullptr;             // hidden together with its button
-    QToolButton *SBSelectRef = nullptr;    // "Выбрать из справочника"
+    QFrame *PanelSB = nullptr;          // hidden together with its button
+    QToolButton *SBSelectRef = nullptr; // "Выбрать из справочника"
 
     bool CanSelect = true;
     // Off: every character typed into the edit is dropped.

@@ -1,8 +1,8 @@
 #include "ui/framework/frames/FrameBaseUnit.h"
 
 #include "foundation/ClassBaseOneUnit.h"
-#include "ui/framework/ColorMapUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "ui/framework/ColorMapUnit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,13 +61,9 @@ void TFrameBase::SetInputKind(const QString &kind)
     InputKind = kind.trimmed().toUpper();
 }
 
-void TFrameBase::StoreCaptionColor()
-{
-}
+void TFrameBase::StoreCaptionColor() {}
 
-void TFrameBase::Clear()
-{
-}
+void TFrameBase::Clear() {}
 
 void TFrameBase::SetReadOnly(bool readOnly)
 {
@@ -113,7 +109,8 @@ void TFrameBase::PaintReadOnlyLook(QWidget *control, bool readOnly, TColor colou
         PaintControl(control, ColorToQColor(colour, QApplication::palette(control)));
         palette = control->palette();
         palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText, palette.color(QPalette::Active, QPalette::ButtonText));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                         palette.color(QPalette::Active, QPalette::ButtonText));
         control->setPalette(palette);
         return;
     }

@@ -17,9 +17,9 @@ public:
     explicit TFrameButtonMenu(QWidget *parent = nullptr);
 
     QFrame *PanelBB = nullptr;
-    QToolButton *SBOper = nullptr;      // the wide button, captioned by the host
-    QToolButton *SBOperSel = nullptr;   // the narrow arrow button
-    QMenu *FramePM = nullptr;           // 24x24 glyphs
+    QToolButton *SBOper = nullptr;    // the wide button, captioned by the host
+    QToolButton *SBOperSel = nullptr; // the narrow arrow button
+    QMenu *FramePM = nullptr;         // 24x24 glyphs
 
     bool MenuEnabled = true;
     QAction *BoundAction = nullptr;

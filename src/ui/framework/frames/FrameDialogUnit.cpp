@@ -96,8 +96,8 @@ bool TFrameDialog::Select()
         SetPath(folder);
         return true;
     }
-    request.kind = DialogKind == QLatin1String("FILESAVE") ? TFileDialogRequest::SaveFile
-                                                            : TFileDialogRequest::OpenFile;
+    request.kind =
+        DialogKind == QLatin1String("FILESAVE") ? TFileDialogRequest::SaveFile : TFileDialogRequest::OpenFile;
     request.folder = Directory;
     request.fileName = NameOf(FileName);
     const QString chosen = Ui().AskFile(request);
@@ -113,13 +113,13 @@ bool TFrameDialog::ConfirmReplace(const QString &fileName)
 {
     if (!PathExists(fileName))
         return true;
-    if (TClassCFDialog::ConfirmBox(QStringLiteral("Файл уже существует, заменить?"), QStringLiteral("Замена файла"))
-        != mrOk)
+    if (TClassCFDialog::ConfirmBox(QStringLiteral("Файл уже существует, заменить?"), QStringLiteral("Замена файла")) !=
+        mrOk)
         return false;
     QFile::remove(fileName);
     if (PathExists(fileName)) {
-        ShowFrameError(QStringLiteral("Невозможно заменить файл:\r\n") + fileName + QStringLiteral("\r\n")
-                       + QStringLiteral("Возможно он используется"));
+        ShowFrameError(QStringLiteral("Невозможно заменить файл:\r\n") + fileName + QStringLiteral("\r\n") +
+                       QStringLiteral("Возможно он используется"));
         return false;
     }
     return true;

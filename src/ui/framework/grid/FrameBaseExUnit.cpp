@@ -1,8 +1,8 @@
 #include "ui/framework/grid/FrameBaseExUnit.h"
 
-#include "ui/framework/ColorMapUnit.h"
 #include "foundation/ProgramFolderUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "ui/framework/ColorMapUnit.h"
 
 #include <QAction>
 #include <QDir>
@@ -185,8 +185,7 @@ bool TFrameBaseEx::AskSaveFileName(const QString &defaultPath, QString &fileName
         return false;
     if (QFileInfo::exists(chosen) || QFileInfo(chosen).isSymLink()) {
         if (Ui().MessageDialog(QStringLiteral("Файл уже существует, заменить?"), QStringLiteral("Замена файла"),
-                               mbYes | mbNo, mtConfirmation)
-            != mrYes)
+                               mbYes | mbNo, mtConfirmation) != mrYes)
             return false;
         QFile::remove(chosen);
         if (QFileInfo::exists(chosen) || QFileInfo(chosen).isSymLink()) {

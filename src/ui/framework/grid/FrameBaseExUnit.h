@@ -24,12 +24,12 @@ public:
     ~TFrameBaseEx() override;
 
     // --- controls
-    QLabel *PanelCaption = nullptr;      // top, hidden until a caption is set
-    QWidget *PanelClient = nullptr;      // descendants put their content here
+    QLabel *PanelCaption = nullptr; // top, hidden until a caption is set
+    QWidget *PanelClient = nullptr; // descendants put their content here
     QVBoxLayout *ClientLayout = nullptr;
-    QWidget *PanelStatus = nullptr;      // bottom
-    QWidget *PanelState = nullptr;       // the 25-pixel state square
-    QWidget *StatusBar = nullptr;        // three panels: 110, 110 and the rest
+    QWidget *PanelStatus = nullptr; // bottom
+    QWidget *PanelState = nullptr;  // the 25-pixel state square
+    QWidget *StatusBar = nullptr;   // three panels: 110, 110 and the rest
     QList<QLabel *> StatusPanels;
     QMenu *FramePM = nullptr;
     // Actions of the category "Frame".
@@ -39,10 +39,10 @@ public:
     QAction *ActionSelectItem = nullptr;
 
     // --- fields
-    QColor CaptionColor;      // the normal caption colour (button face at first)
+    QColor CaptionColor; // the normal caption colour (button face at first)
     QString CaptionText;
     bool StatusVisible = true;
-    QColor HighlightColor;    // invalid: the caption is never highlighted
+    QColor HighlightColor; // invalid: the caption is never highlighted
 
     // --- operations
     void SetCaption(const QString &text);

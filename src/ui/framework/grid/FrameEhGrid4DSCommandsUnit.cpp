@@ -5,16 +5,16 @@
 // FrameEhGrid4DSViewUnit.cpp.
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 
-#include "database/memory/ClassClientDSUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
+#include "database/memory/ClassClientDSUnit.h"
+#include "database/memory/MemTableUnit.h"
 #include "foundation/ExceptionsUnit.h"
+#include "foundation/UiSeamUnit.h"
 #include "ui/framework/FieldTextUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
-#include "database/memory/MemTableUnit.h"
-#include "foundation/UiSeamUnit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -59,7 +59,7 @@ void TFrameEhGrid4DS::FetchWhole()
 
 void TFrameEhGrid4DS::MoveNext()
 {
-    const int next = CurrentRecNo();   // 0-based index of the following row
+    const int next = CurrentRecNo(); // 0-based index of the following row
     if (next >= FrameDataSource->rowCount() && FrameDataSource->canFetchMore(QModelIndex()))
         FrameDataSource->fetchMore(QModelIndex());
     if (next < FrameDataSource->rowCount())
@@ -266,8 +266,8 @@ void TFrameEhGrid4DS::LimitColWidthClick()
     QString value;
     // Cancelling the question changes nothing and asks nothing more.
     if (!Ui().InputQuery(QStringLiteral("Ввод цифр"),
-                         QStringLiteral("Введите макс. ширину (весь экран-") + QString::number(screenWidth)
-                             + QLatin1Char(')'),
+                         QStringLiteral("Введите макс. ширину (весь экран-") + QString::number(screenWidth) +
+                             QLatin1Char(')'),
                          value))
         return;
     bool ok = false;
@@ -560,7 +560,8 @@ int TFrameEhGrid4DS::ExecForSelected(const QStringList &statements)
             if (!done) {
                 LastErrorText = m_exec->Errors().GetText();
                 LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
-                LastErrorDetail = LastError + QStringLiteral("\r\n") + statement + QStringLiteral("\r\n") + LastErrorText;
+                LastErrorDetail =
+                    LastError + QStringLiteral("\r\n") + statement + QStringLiteral("\r\n") + LastErrorText;
                 Freeze(false);
                 return total;
             }

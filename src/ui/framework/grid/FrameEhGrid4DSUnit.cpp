@@ -1,23 +1,23 @@
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 
-#include "foundation/CFUnit.h"
-#include "database/memory/ClassClientDSUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
+#include "database/memory/ClassClientDSUnit.h"
+#include "foundation/CFUnit.h"
 #include "foundation/ExceptionsUnit.h"
+#include "foundation/UiSeamUnit.h"
 #include "ui/framework/FieldTextUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
-#include "foundation/UiSeamUnit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QMenu>
-#include <QVBoxLayout>
-#include <QDesktopServices>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -41,8 +41,7 @@ TFrameEhGrid4DS::TDocumentOpener &TFrameEhGrid4DS::DocumentOpener()
 
 TFrameEhGrid4DS::TFrameEhGrid4DS(QWidget *parent) : TFrameBaseEx(parent)
 {
-    SetVersion(QStringLiteral("TFrameEhGrid4DS"), QStringLiteral("1.0.0.31"),
-               QStringLiteral("24.02.2011\\04.09.2018"));
+    SetVersion(QStringLiteral("TFrameEhGrid4DS"), QStringLiteral("1.0.0.31"), QStringLiteral("24.02.2011\\04.09.2018"));
     FrameDataSource = new TGridDataModel(this);
     FrameDataSource->setObjectName(QStringLiteral("FrameDataSource"));
 
@@ -355,15 +354,15 @@ void TFrameEhGrid4DS::OpenList(bool restorePosition)
     } catch (const std::exception &e) {
         const QString text = ExceptionText(e);
         if (ShowErrors)
-            Ui().MessageDialog(QStringLiteral("Ошибка при открытии набора!\r\n") + kFrameName + QStringLiteral("\r\n")
-                                   + text,
+            Ui().MessageDialog(QStringLiteral("Ошибка при открытии набора!\r\n") + kFrameName + QStringLiteral("\r\n") +
+                                   text,
                                QString(), mbOK, mtCustom);
         LastErrorText = text;
         LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
-        LastErrorDetail = LastError + QStringLiteral("\r\nDBCGrid.SQLText:\r\n") + StatementText()
-                          + QStringLiteral("\r\nFWhereFilter:\r\n") + FWhereFilter
-                          + QStringLiteral("\r\nGetWhereStatementAll:\r\n") + GetWhereStatementAll()
-                          + QStringLiteral("\r\nFOrderBy:\r\n") + FOrderBy + QStringLiteral("\r\n");
+        LastErrorDetail = LastError + QStringLiteral("\r\nDBCGrid.SQLText:\r\n") + StatementText() +
+                          QStringLiteral("\r\nFWhereFilter:\r\n") + FWhereFilter +
+                          QStringLiteral("\r\nGetWhereStatementAll:\r\n") + GetWhereStatementAll() +
+                          QStringLiteral("\r\nFOrderBy:\r\n") + FOrderBy + QStringLiteral("\r\n");
         ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
         // A result that failed on its first rows is of no use half open.
         if (SqlConnection && m_dataSet && m_dataSet->Active()) {

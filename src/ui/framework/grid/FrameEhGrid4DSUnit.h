@@ -50,7 +50,7 @@ public:
     TGridDataModel *FrameDataSource = nullptr;
     TGridView *FrameGrid = nullptr;
     QWidget *PanelTool = nullptr;
-    QWidget *PanelToolEx = nullptr;     // hidden; host panels go here
+    QWidget *PanelToolEx = nullptr; // hidden; host panels go here
     QToolBar *Tools = nullptr;
     QAction *TBFetchAll = nullptr;
     QAction *TBRecFirst = nullptr;
@@ -58,8 +58,8 @@ public:
     QAction *TBRecNext = nullptr;
     QAction *TBRecLast = nullptr;
     QAction *TBSelectAll = nullptr;
-    QAction *TBAutoFilter = nullptr;    // the same action as ActionAutoFilterShow
-    QAction *TBFind = nullptr;          // the same action as ActionFind
+    QAction *TBAutoFilter = nullptr; // the same action as ActionAutoFilterShow
+    QAction *TBFind = nullptr;       // the same action as ActionFind
 
     QAction *ActionCopyToClipboard = nullptr;
     QAction *ActionColumnToClipboard = nullptr;
@@ -88,19 +88,19 @@ public:
     QStringList SavedKeys;
     bool SqlConnection = false;
     int KeyCount = 0;
-    QString KeyFieldList;        // upper-cased key names joined by ";"
+    QString KeyFieldList; // upper-cased key names joined by ";"
     QString LastError;
     QString LastErrorDetail;
-    QString LastErrorText;       // the engine's own message of the last failure
+    QString LastErrorText; // the engine's own message of the last failure
     QString SavedFilter;
     bool AutoFilterAllowed = true;
     bool FetchedAll = false;
     bool ToolbarVisible = true;
     // Host settings.
-    bool AutoRefresh = true;     // changing a where part runs the query again
+    bool AutoRefresh = true; // changing a where part runs the query again
     bool ShowErrors = true;
     bool UseColors = false;
-    QString WhereMarker;         // the token of the base SQL the conditions replace
+    QString WhereMarker; // the token of the base SQL the conditions replace
 
     // --- hooks
     // Writes the grid's rows (the marked ones, or all) into a workbook file.
@@ -272,16 +272,16 @@ private:
     std::unique_ptr<TClassConnectionBase> m_exec;
     std::unique_ptr<TClassClientDS> m_filterCopy;
     TGridSelection m_selection;
-    QList<int> m_sortOrder;          // columns in marking order
+    QList<int> m_sortOrder; // columns in marking order
     QHash<int, bool> m_sortDescending;
     QList<int> m_widths;
     QElapsedTimer m_startTick;
     bool m_cursorSet = false;
-    bool m_wasOpen = false;          // the result was open when last seen
-    QStringList m_rowKeys;           // keys of the current row, kept as it moves
+    bool m_wasOpen = false; // the result was open when last seen
+    QStringList m_rowKeys;  // keys of the current row, kept as it moves
     bool m_haveRowKeys = false;
     bool m_filling = false;
-    QString m_dataFilter;            // the local filter in force
+    QString m_dataFilter; // the local filter in force
     bool m_dataFiltered = false;
     TGridFilter m_filter;
     bool m_syncQueued = false;

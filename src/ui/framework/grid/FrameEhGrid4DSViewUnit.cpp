@@ -5,12 +5,12 @@
 // FrameEhGrid4DSCommandsUnit.cpp.
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 
-#include "foundation/CFUnit.h"
 #include "database/DataSetUnit.h"
+#include "foundation/CFUnit.h"
+#include "foundation/UiSeamUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
-#include "foundation/UiSeamUnit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,15 +37,15 @@ QAction *TFrameEhGrid4DS::NewAction(const char *name, const QString &caption, co
 
 void TFrameEhGrid4DS::BuildActions()
 {
-    ActionCopyToClipboard = NewAction("ActionCopyToClipboard", QStringLiteral("Копировать ячейку"),
-                                      QKeySequence(Qt::CTRL | Qt::Key_C));
+    ActionCopyToClipboard =
+        NewAction("ActionCopyToClipboard", QStringLiteral("Копировать ячейку"), QKeySequence(Qt::CTRL | Qt::Key_C));
     connect(ActionCopyToClipboard, &QAction::triggered, this, [this] { ActionCopyToClipboardExecute(); });
     ActionColumnToClipboard = NewAction("ActionColumnToClipboard", QStringLiteral("Копировать выделенный столбец"));
     connect(ActionColumnToClipboard, &QAction::triggered, this, [this] { ActionColumnToClipboardExecute(); });
     ActionSelectAll = NewAction("ActionSelectAll", QStringLiteral("Выделить все"), QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(ActionSelectAll, &QAction::triggered, this, [this] { ActionSelectAllExecute(); });
-    ActionClearSelection = NewAction("ActionClearSelection", QStringLiteral("Снять выделение"),
-                                     QKeySequence(Qt::ALT | Qt::Key_C));
+    ActionClearSelection =
+        NewAction("ActionClearSelection", QStringLiteral("Снять выделение"), QKeySequence(Qt::ALT | Qt::Key_C));
     connect(ActionClearSelection, &QAction::triggered, this, [this] { ActionClearSelectionExecute(); });
     ActionToExcel = NewAction("ActionToExcel", QStringLiteral("Перенести в Excel"));
     connect(ActionToExcel, &QAction::triggered, this, [this] { ActionToExcelExecute(0); });
@@ -140,19 +140,19 @@ void TFrameEhGrid4DS::BuildMenu()
     NCheckStatusBar->setChecked(true);
     connect(NCheckStatusBar, &QAction::triggered, this, [this] { NCheckStatusBarClick(); });
 
-    FramePM->addAction(ActionCopyToClipboard);      // NCopyToClipboard
-    FramePM->addAction(ActionColumnToClipboard);    // NColumnToClipboard
+    FramePM->addAction(ActionCopyToClipboard);   // NCopyToClipboard
+    FramePM->addAction(ActionColumnToClipboard); // NColumnToClipboard
     FramePM->addAction(NCopyRowToClipboard);
     FramePM->addAction(NToExcelSelected);
     FramePM->addAction(NToExcelAll);
-    FramePM->addAction(ActionSelectAll);            // NSelectAll
-    FramePM->addAction(ActionClearSelection);       // NClearSelection
+    FramePM->addAction(ActionSelectAll);      // NSelectAll
+    FramePM->addAction(ActionClearSelection); // NClearSelection
     FramePM->addAction(NAdaptColWidth);
     FramePM->addAction(LimitColWidth);
-    FramePM->addAction(ActionRefresh);              // NRefresh
+    FramePM->addAction(ActionRefresh); // NRefresh
     FramePM->addSeparator();
-    FramePM->addAction(ActionAutoFilterShow);       // NAutoFilter
-    FramePM->addAction(ActionFind);                 // NFindGrid
+    FramePM->addAction(ActionAutoFilterShow); // NAutoFilter
+    FramePM->addAction(ActionFind);           // NFindGrid
     FramePM->addSeparator();
     FramePM->addAction(NCheckToolBar);
     FramePM->addAction(NCheckStatusBar);
@@ -190,8 +190,8 @@ void TFrameEhGrid4DS::UpdateStatus()
         SetStatusText(0, QString());
         return;
     }
-    SetStatusText(0, QString::number(CurrentRecNo()) + QLatin1Char('/') + QString::number(ShownRecordCount())
-                         + (FetchedAll ? QString() : QStringLiteral("...")));
+    SetStatusText(0, QString::number(CurrentRecNo()) + QLatin1Char('/') + QString::number(ShownRecordCount()) +
+                         (FetchedAll ? QString() : QStringLiteral("...")));
     SetStatusText(1, QStringLiteral("Выделено:") + QString::number(m_selection.Count()));
 }
 

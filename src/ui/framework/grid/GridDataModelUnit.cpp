@@ -1,9 +1,9 @@
 #include "ui/framework/grid/GridDataModelUnit.h"
 
-#include "ui/framework/ColorMapUnit.h"
-#include "ui/framework/ColorNameUnit.h"
 #include "database/DataSetUnit.h"
 #include "foundation/ExceptionsUnit.h"
+#include "ui/framework/ColorMapUnit.h"
+#include "ui/framework/ColorNameUnit.h"
 #include "ui/framework/FieldTextUnit.h"
 #include "ui/framework/grid/GridSelectionUnit.h"
 
@@ -65,8 +65,8 @@ void TGridDataModel::BindFields()
     m_fieldOfColumn.clear();
     m_alignOfColumn.clear();
     const bool open = m_dataSet && m_dataSet->Active();
-    const int columns = m_columnFields.isEmpty() ? (open ? m_dataSet->FieldCount() : 0)
-                                                 : static_cast<int>(m_columnFields.size());
+    const int columns =
+        m_columnFields.isEmpty() ? (open ? m_dataSet->FieldCount() : 0) : static_cast<int>(m_columnFields.size());
     for (int c = 0; c < columns; ++c) {
         const int field = !open ? -1 : (m_columnFields.isEmpty() ? c : FieldIndexOf(m_dataSet, m_columnFields[c]));
         m_fieldOfColumn.push_back(field);
@@ -352,8 +352,8 @@ QVariant TGridDataModel::data(const QModelIndex &index, int role) const
         LookupColors();
         const bool brush = role == Qt::BackgroundRole;
         const size_t c = size_t(index.column());
-        const int cellField = brush ? (c < m_cellBrush.size() ? m_cellBrush[c] : -1)
-                                    : (c < m_cellFont.size() ? m_cellFont[c] : -1);
+        const int cellField =
+            brush ? (c < m_cellBrush.size() ? m_cellBrush[c] : -1) : (c < m_cellFont.size() ? m_cellFont[c] : -1);
         const QColor color = CellColor(row, brush ? m_rowBrush : m_rowFont, cellField);
         return color.isValid() ? QVariant(QBrush(color)) : QVariant();
     }
@@ -407,8 +407,8 @@ Qt::ItemFlags TGridDataModel::flags(const QModelIndex &index) const
 
 bool TGridDataModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_dataSet && m_dataSet->Active() && m_bound && !m_dataSet->AllFetched()
-           && m_fetchError.isEmpty();
+    return !parent.isValid() && m_dataSet && m_dataSet->Active() && m_bound && !m_dataSet->AllFetched() &&
+           m_fetchError.isEmpty();
 }
 
 void TGridDataModel::fetchMore(const QModelIndex &parent)

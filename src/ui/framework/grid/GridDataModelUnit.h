@@ -117,13 +117,13 @@ private:
     std::vector<int> m_fieldOfColumn;
     std::vector<int> m_alignOfColumn;
     QString m_fetchError;
-    int m_rows = 0;            // rows announced to the views
-    bool m_bound = false;      // the result was open when last bound
+    int m_rows = 0;       // rows announced to the views
+    bool m_bound = false; // the result was open when last bound
     int m_currentRow = -1;
     bool m_filtered = false;
     TRowTest m_rowTest;
     std::vector<int> m_filterRows;
-    int m_testedRows = 0;      // dataset rows the filter has seen
+    int m_testedRows = 0; // dataset rows the filter has seen
     QHash<int, int> m_sortMarks;
     QList<int> m_sortOrder;
 
@@ -134,6 +134,6 @@ private:
     mutable bool m_switchesSet = false;
     mutable bool m_colorsLooked = false;
     mutable int m_rowBrush = -1, m_rowFont = -1;
-    mutable std::vector<int> m_cellBrush, m_cellFont;   // per column
+    mutable std::vector<int> m_cellBrush, m_cellFont; // per column
     mutable int m_colorLookups = 0;
 };

@@ -12,12 +12,12 @@ struct TGridFilter::TNode {
     std::unique_ptr<TNode> left, right;
     // Comparison
     int field = -1;
-    QString op;          // "=", "<>", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"
+    QString op; // "=", "<>", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"
     bool literalNull = false;
-    QString text;        // the literal as written
+    QString text; // the literal as written
     bool isNumber = false;
     double number = 0;
-    QRegularExpression pattern;   // for "*" texts
+    QRegularExpression pattern; // for "*" texts
     bool hasPattern = false;
 };
 
@@ -210,16 +210,16 @@ private:
         bool ok = false;
         node.number = node.text.trimmed().toDouble(&ok);
         node.isNumber = ok;
-        const bool wild = node.op == QLatin1String("LIKE") || node.op == QLatin1String("NOT LIKE")
-                          || node.op == QLatin1String("=") || node.op == QLatin1String("<>");
+        const bool wild = node.op == QLatin1String("LIKE") || node.op == QLatin1String("NOT LIKE") ||
+                          node.op == QLatin1String("=") || node.op == QLatin1String("<>");
         if (wild && node.text.contains(QLatin1Char('*'))) {
             QString rx;
             for (const QString &part : node.text.split(QLatin1Char('*')))
                 rx += QRegularExpression::escape(part) + QStringLiteral(".*");
             rx.chop(2);
             node.pattern = QRegularExpression(QRegularExpression::anchoredPattern(rx),
-                                              QRegularExpression::CaseInsensitiveOption
-                                                  | QRegularExpression::DotMatchesEverythingOption);
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::DotMatchesEverythingOption);
             node.hasPattern = true;
         }
     }
@@ -263,8 +263,8 @@ int Order(const QVariant &value, const TGridFilter::TNode &node)
     case QMetaType::QDateTime: {
         const QDateTime literal = ReadDateTime(node.text);
         if (literal.isValid()) {
-            const QDateTime v = value.metaType().id() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
-                                                                           : value.toDateTime();
+            const QDateTime v =
+                value.metaType().id() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
             return v < literal ? -1 : (v > literal ? 1 : 0);
         }
         break;
@@ -338,8 +338,8 @@ QString TGridFilter::ColumnCondition(const QString &fieldName, const QString &en
         return field + QStringLiteral(" IS NOT NULL");
     for (const char *op : {"<>", "<=", ">=", "=", "<", ">"}) {
         if (text.startsWith(QLatin1String(op)))
-            return field + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ')
-                   + Literal(text.mid(qsizetype(qstrlen(op))), type);
+            return field + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') +
+                   Literal(text.mid(qsizetype(qstrlen(op))), type);
     }
     if (text.startsWith(QLatin1Char('~'))) {
         QString pattern = text.mid(1).trimmed();

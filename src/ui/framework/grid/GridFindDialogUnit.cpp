@@ -35,8 +35,8 @@ TGridFindDialog::TGridFindDialog(QWidget *parent) : QDialog(parent)
     CBColumn = new QComboBox(this);
     form->addRow(QStringLiteral("Где искать:"), CBColumn);
     CBMatch = new QComboBox(this);
-    CBMatch->addItems({QStringLiteral("С любой частью поля"), QStringLiteral("Поле целиком"),
-                       QStringLiteral("С начала поля")});
+    CBMatch->addItems(
+        {QStringLiteral("С любой частью поля"), QStringLiteral("Поле целиком"), QStringLiteral("С начала поля")});
     form->addRow(QStringLiteral("Совпадение:"), CBMatch);
     CBDirection = new QComboBox(this);
     CBDirection->addItems({QStringLiteral("Вниз"), QStringLiteral("Вверх"), QStringLiteral("Везде")});

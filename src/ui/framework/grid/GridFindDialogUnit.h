@@ -13,7 +13,7 @@ struct TGridFindOptions {
     enum TMatch { AnyPart, WholeField, FromStart };
     enum TDirection { Down, Up, Everywhere };
     QString text;
-    int column = -1;   // -1: every column
+    int column = -1; // -1: every column
     TMatch match = AnyPart;
     TDirection direction = Down;
     bool caseSensitive = false;
