@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything Quorvanel needs on Debian 12, builds it, and then:
 #   ./setup.sh run    lays out the program folder and starts the program
-#   ./setup.sh test   runs every test
+#   ./setup.sh test   checks the formatting, then runs every test
 #   ./setup.sh        only installs and builds
 # The program folder is $QUORVANEL_HOME, or ~/Quorvanel when that is unset.
 set -euo pipefail
@@ -13,6 +13,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev libboost-dev
   libxml2-dev libxml2-utils libarchive-dev libshp-dev libxlsxwriter-dev
   xvfb xauth fonts-dejavu-core
+  clang-format  # the format check of the tests and the format target
   python3-dbf  # tests: DBF fixtures written by a second, independent tool
 )
 
@@ -32,7 +33,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR="${QUORVANEL_BUILD_DIR:-build}"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# QV_WERROR=ON (as CI sets it) turns compiler warnings into errors.
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR="${QV_WERROR:-OFF}"
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 case "${1:-}" in
@@ -47,6 +49,7 @@ case "${1:-}" in
     exec "$HOME_DIR/quorvanel"
     ;;
   test)
+    cmake --build "$BUILD_DIR" --target format-check
     cd "$BUILD_DIR"
     exec ctest --output-on-failure -j"$(nproc)"
     ;;
