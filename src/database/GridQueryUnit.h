@@ -57,6 +57,7 @@ public:
     QString Statement() const;
 
     // --- key fields
+    // The readers give references: the grid's public names stay bound to them.
     void SetKeyFields(const QStringList &names);
     const QStringList &KeyFields() const { return m_keyFields; }
     const int &KeyCount() const { return m_keyCount; }
