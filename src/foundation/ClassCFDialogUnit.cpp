@@ -41,6 +41,13 @@ int TClassCFDialog::ChooseFromList(const QString &text, const QString &title, co
     return Ui().ChooseFromList(text, title, choices, index, buttons, kind);
 }
 
+bool TClassCFDialog::ConfirmReplaceFile(TMsgDlgButtons buttons)
+{
+    const int agreed = (buttons & mbYes) ? mrYes : mrOk;
+    return MessageDialog(QStringLiteral("Файл уже существует, заменить?"), QStringLiteral("Замена файла"), buttons,
+                         mtConfirmation) == agreed;
+}
+
 QString TClassCFDialog::AskSaveFile(const QString &fileName, const QString &folder, const QString &filter)
 {
     TFileDialogRequest request;
@@ -58,7 +65,7 @@ QString TClassCFDialog::AskSaveFile(const QString &fileName, const QString &fold
     if (path.isEmpty())
         return QString();
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-        if (ConfirmBox(QStringLiteral("Файл уже существует, заменить?"), QStringLiteral("Замена файла")) != mrOk)
+        if (!ConfirmReplaceFile())
             return QString();
         QFile::remove(path);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {

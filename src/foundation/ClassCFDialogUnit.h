@@ -24,6 +24,11 @@ public:
     static int ChooseFromList(const QString &text, const QString &title, const QStringList &choices, int &index,
                               TMsgDlgButtons buttons = mbOK | mbCancel, TMsgDlgType kind = mtConfirmation);
 
+    // The question before an existing file is replaced, with OK and Cancel
+    // or with Yes and No as the caller's box has always had them; true when
+    // the user chose OK or Yes, whichever of them buttons holds.
+    static bool ConfirmReplaceFile(TMsgDlgButtons buttons = mbOK | mbCancel);
+
     // Save dialog in folder proposing the name part of fileName. An existing
     // file is replaced only after the user agrees and it could be deleted;
     // otherwise, and on cancel, the result is empty.

@@ -50,6 +50,38 @@ private Q_SLOTS:
         QCOMPARE(ui.Shown.last().choices, choices);
     }
 
+    // clang-format off
+    void confirmReplaceFile_data()
+    {
+        QTest::addColumn<uint>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("OK of OK/Cancel")      << uint(mbOK | mbCancel) << int(mrOk)     << true;
+        QTest::newRow("Cancel of OK/Cancel")  << uint(mbOK | mbCancel) << int(mrCancel) << false;
+        QTest::newRow("closed OK/Cancel box") << uint(mbOK | mbCancel) << int(mrNone)   << false;
+        QTest::newRow("Yes of Yes/No")        << uint(mbYes | mbNo)    << int(mrYes)    << true;
+        QTest::newRow("No of Yes/No")         << uint(mbYes | mbNo)    << int(mrNo)     << false;
+        // OK is not the yes of a Yes/No box, nor Yes the yes of an OK/Cancel one.
+        QTest::newRow("OK to Yes/No")         << uint(mbYes | mbNo)    << int(mrOk)     << false;
+        QTest::newRow("Yes to OK/Cancel")     << uint(mbOK | mbCancel) << int(mrYes)    << false;
+    }
+    // clang-format on
+    void confirmReplaceFile()
+    {
+        QFETCH(uint, buttons);
+        QFETCH(int, answer);
+        QFETCH(bool, agreed);
+        TScriptedUi ui;
+        ui.Answers.enqueue(answer);
+        QCOMPARE(TClassCFDialog::ConfirmReplaceFile(buttons), agreed);
+        QCOMPARE(ui.Shown.size(), 1);
+        QCOMPARE(ui.Shown[0].kind, QStringLiteral("message"));
+        QCOMPARE(ui.Shown[0].text, QStringLiteral("Файл уже существует, заменить?"));
+        QCOMPARE(ui.Shown[0].title, QStringLiteral("Замена файла"));
+        QCOMPARE(ui.Shown[0].buttons, TMsgDlgButtons(buttons));
+        QCOMPARE(ui.Shown[0].dlgType, mtConfirmation);
+    }
+
     void askSaveFileRequest()
     {
         TScriptedUi ui;

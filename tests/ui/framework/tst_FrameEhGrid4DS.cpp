@@ -554,6 +554,11 @@ private Q_SLOTS:
         QCOMPARE(f.frame->ExecForSelected({update, duplicate, update}), 1);
         QVERIFY(!f.frame->LastError.isEmpty());
         QVERIFY(f.frame->LastErrorText.contains(QStringLiteral("Ошибка при выполнении запроса")));
+        QCOMPARE(f.frame->LastError, QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
+        QCOMPARE(f.frame->LastErrorDetail, f.frame->LastError + QStringLiteral("\r\n") + duplicate +
+                                               QStringLiteral("\r\n") + f.frame->LastErrorText);
+        QCOMPARE(f.frame->StatusText(2), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
+        QCOMPARE(f.frame->StateColor(), QColor(255, 0, 0));
         QVERIFY(ui.Shown.isEmpty());
 
         auto check = TClassConnectionBase::CreateFor(&f.db.Database());
@@ -650,6 +655,30 @@ private Q_SLOTS:
         f.frame->SetWhereFilter(QString());
         QVERIFY(f.frame->HasData());
         QVERIFY(f.frame->LastErrorDetail.isEmpty());
+    }
+
+    void failureWhileFetchingLandsInLastError()
+    {
+        TScriptedUi ui;
+        TGridFixture f;
+        QVERIFY2(f.Init(300), qPrintable(f.error));
+        // Row 250 cannot be computed: the engine fails only when it is fetched.
+        f.Configure(QStringLiteral("select id, name, status, grp, 1 / (id - 250) v from t_grid where 1=1"));
+        f.frame->SetOrderBy(QStringLiteral("1"));
+        f.frame->ComposeStatement(true);
+        TGridFixture::Settle();
+        QVERIFY2(f.frame->LastError.isEmpty(), qPrintable(f.frame->LastErrorText));
+
+        f.frame->TBFetchAllClick();
+        QCOMPARE(f.frame->LastError, QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
+        QVERIFY2(f.frame->LastErrorText.contains(QStringLiteral("zero"), Qt::CaseInsensitive),
+                 qPrintable(f.frame->LastErrorText));
+        // No detail of an earlier failure is left beside it.
+        QCOMPARE(f.frame->LastErrorDetail, f.frame->LastError);
+        QCOMPARE(f.frame->StatusText(2), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
+        QCOMPARE(f.frame->StateColor(), QColor(255, 0, 0));
+        QCOMPARE(f.frame->ShownRecordCount(), 249); // what came stays shown
+        QVERIFY(ui.Shown.isEmpty());
     }
 
     void autoFilterOnLocalCopy()
@@ -761,6 +790,56 @@ private Q_SLOTS:
         QCOMPARE(f.frame->StatusText(2), QStringLiteral("ОШИБКА ПРИ ОТГРУЗКЕ!!!"));
         QCOMPARE(f.frame->SelectedCount(), 1);
         TFrameEhGrid4DS::DocumentOpener() = nullptr;
+    }
+
+    // clang-format off
+    void excelOverAnExistingFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes") << int(mrYes) << true;
+        QTest::newRow("no")  << int(mrNo)  << false;
+        // The grid's box has Yes and No: OK is no answer of it.
+        QTest::newRow("ok")  << int(mrOk)  << false;
+    }
+    // clang-format on
+    void excelOverAnExistingFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        TScriptedUi ui;
+        TGridFixture f;
+        QVERIFY2(f.Init(10), qPrintable(f.error));
+        f.Configure();
+        f.frame->OpenList(true);
+        const QString folder = f.db.Folder().Path() + QStringLiteral("Отчеты/");
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("Список.xlsx");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        int writes = 0;
+        TFrameEhGrid4DS::ExcelWriter() = [&](TFrameEhGrid4DS &, const QString &file, bool) {
+            ++writes;
+            QFile out(file);
+            return out.open(QIODevice::WriteOnly) && out.write("new") == 3;
+        };
+        TFrameEhGrid4DS::DocumentOpener() = [](const QString &) { return true; };
+        ui.Files.enqueue(target);
+        ui.Answers.enqueue(answer);
+        f.frame->NToExcelAll->trigger();
+        TFrameEhGrid4DS::ExcelWriter() = nullptr;
+        TFrameEhGrid4DS::DocumentOpener() = nullptr;
+
+        QCOMPARE(ui.Shown.size(), 2);
+        QCOMPARE(ui.Shown[1].text, QStringLiteral("Файл уже существует, заменить?"));
+        QCOMPARE(ui.Shown[1].title, QStringLiteral("Замена файла"));
+        QCOMPARE(ui.Shown[1].buttons, TMsgDlgButtons(mbYes | mbNo));
+        QCOMPARE(writes, replaced ? 1 : 0);
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), replaced ? QByteArray("new") : QByteArray("old"));
     }
 };
 

@@ -113,8 +113,7 @@ bool TFrameDialog::ConfirmReplace(const QString &fileName)
 {
     if (!PathExists(fileName))
         return true;
-    if (TClassCFDialog::ConfirmBox(QStringLiteral("Файл уже существует, заменить?"), QStringLiteral("Замена файла")) !=
-        mrOk)
+    if (!TClassCFDialog::ConfirmReplaceFile())
         return false;
     QFile::remove(fileName);
     if (PathExists(fileName)) {

@@ -1,5 +1,6 @@
 #include "ui/framework/grid/FrameBaseExUnit.h"
 
+#include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ProgramFolderUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/ColorMapUnit.h"
@@ -184,8 +185,7 @@ bool TFrameBaseEx::AskSaveFileName(const QString &defaultPath, QString &fileName
     if (chosen.isEmpty())
         return false;
     if (QFileInfo::exists(chosen) || QFileInfo(chosen).isSymLink()) {
-        if (Ui().MessageDialog(QStringLiteral("Файл уже существует, заменить?"), QStringLiteral("Замена файла"),
-                               mbYes | mbNo, mtConfirmation) != mrYes)
+        if (!TClassCFDialog::ConfirmReplaceFile(mbYes | mbNo))
             return false;
         QFile::remove(chosen);
         if (QFileInfo::exists(chosen) || QFileInfo(chosen).isSymLink()) {

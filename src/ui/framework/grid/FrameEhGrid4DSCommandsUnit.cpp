@@ -86,10 +86,8 @@ void TFrameEhGrid4DS::TBFetchAllClick()
         }
     } catch (const std::exception &e) {
         Freeze(false);
-        LastErrorText = ExceptionText(e);
-        LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
         FrameDataSource->Sync();
-        ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
+        RecordQueryError(ExceptionText(e));
         return;
     }
     SetFetchedAll(true);
@@ -305,9 +303,7 @@ void TFrameEhGrid4DS::ActionRefreshExecute()
         if (ShowErrors)
             Ui().MessageDialog(QStringLiteral("Ошибка при выполения обновления!\r\n") + kFrameName, QString(), mbOK,
                                mtCustom);
-        LastErrorText = ExceptionText(e);
-        LastError = kFrameName + QStringLiteral(" Ошибка выполения обновления.");
-        ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ПРИ ОБНОВЛЕНИИ!!!"));
+        RecordQueryError(ExceptionText(e), QString(), TFailedStep::Refresh);
         FrameDataSource->Sync();
         UpdateStatus();
         UpdateButtons();
@@ -538,37 +534,21 @@ int TFrameEhGrid4DS::ExecForSelected(const QStringList &statements)
         return 0;
     if (KeyCount == 0)
         return -1;
-    std::vector<int> keys;
-    for (const QString &name : std::as_const(KeyFields))
-        keys.push_back(FieldIndexOrThrow(name));
+    if (!m_dataSet || !m_exec)
+        throw EDatabaseError(QStringLiteral("Dataset not assigned"));
     Freeze(true);
     int total = 0;
-    for (const int row : m_selection.Rows()) {
-        for (const QString &statement : statements) {
-            bool done = false;
-            try {
-                m_exec->SetSQL(statement);
-                for (size_t k = 0; k < keys.size(); ++k) {
-                    const QString name = KeyFields[static_cast<int>(k)].trimmed();
-                    if (m_exec->ParamExists(name))
-                        m_exec->SetParamValue(m_dataSet->CellValue(row, keys[k]), name);
-                }
-                done = m_exec->Execute();
-            } catch (const std::exception &e) {
-                m_exec->Errors().Add(ExceptionText(e));
-            }
-            if (!done) {
-                LastErrorText = m_exec->Errors().GetText();
-                LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
-                LastErrorDetail =
-                    LastError + QStringLiteral("\r\n") + statement + QStringLiteral("\r\n") + LastErrorText;
-                Freeze(false);
-                return total;
-            }
-            total += std::max(0, m_exec->RecordCount());
-        }
+    try {
+        total = m_gridQuery.ExecForRows(*m_exec, *m_dataSet, m_selection.Rows(), statements);
+    } catch (...) {
+        Freeze(false);
+        throw;
     }
     Freeze(false);
+    if (m_gridQuery.Errors().Count() > 0) {
+        const QString reason = m_gridQuery.Errors().GetText();
+        RecordQueryError(reason, m_gridQuery.FailedStatement() + QStringLiteral("\r\n") + reason);
+    }
     return total;
 }
 
@@ -706,7 +686,7 @@ QList<QPair<int, bool>> TFrameEhGrid4DS::SortMarking() const
 
 void TFrameEhGrid4DS::FrameGridSortMarkingChanged()
 {
-    if (!HasData() || m_baseSql.isEmpty())
+    if (!HasData() || BaseSQL().isEmpty())
         return;
     QString list;
     for (const int column : std::as_const(m_sortOrder)) {
@@ -719,6 +699,6 @@ void TFrameEhGrid4DS::FrameGridSortMarkingChanged()
     if (list.isEmpty())
         return;
     list.chop(2);
-    FOrderBy = QStringLiteral(" order by ") + list;
+    m_gridQuery.SetOrderBy(list);
     ComposeStatement(true);
 }

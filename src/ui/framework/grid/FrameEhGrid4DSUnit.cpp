@@ -6,7 +6,6 @@
 #include "foundation/CFUnit.h"
 #include "foundation/ExceptionsUnit.h"
 #include "foundation/UiSeamUnit.h"
-#include "ui/framework/FieldTextUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
@@ -24,6 +23,17 @@ namespace {
 const QString kFrameName = QStringLiteral("Фрэйм TFrameEhGrid4DS.");
 
 } // namespace
+
+void TFrameEhGrid4DS::RecordQueryError(const QString &reason, const QString &detail, TFailedStep step)
+{
+    const bool refresh = step == TFailedStep::Refresh;
+    LastErrorText = reason;
+    LastError = kFrameName + (refresh ? QStringLiteral(" Ошибка выполения обновления.")
+                                      : QStringLiteral(" Ошибка выполения запроса."));
+    LastErrorDetail = detail.isEmpty() ? LastError : LastError + QStringLiteral("\r\n") + detail;
+    ShowState(QStringLiteral("queryerror"),
+              refresh ? QStringLiteral("ОШИБКА ПРИ ОБНОВЛЕНИИ!!!") : QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
+}
 
 TFrameEhGrid4DS::TExcelWriter &TFrameEhGrid4DS::ExcelWriter()
 {
@@ -76,11 +86,8 @@ TFrameEhGrid4DS::TFrameEhGrid4DS(QWidget *parent) : TFrameBaseEx(parent)
         FramePM->popup(FrameGrid->viewport()->mapToGlobal(at));
     });
     connect(FrameDataSource, &TGridDataModel::RowsFetched, this, [this] { FrameDataSourceDataChange(); });
-    connect(FrameDataSource, &TGridDataModel::FetchFailed, this, [this](const QString &text) {
-        LastErrorText = text;
-        LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
-        ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
-    });
+    connect(FrameDataSource, &TGridDataModel::FetchFailed, this,
+            [this](const QString &text) { RecordQueryError(text); });
     connect(FrameDataSource, &QAbstractItemModel::modelAboutToBeReset, this, [this] { KeepWidths(); });
     connect(FrameDataSource, &QAbstractItemModel::modelReset, this, [this] { ApplyWidths(); });
 
@@ -129,8 +136,7 @@ void TFrameEhGrid4DS::SetData(TComponent *component)
     } catch (const std::exception &e) {
         m_query.reset();
         m_exec.reset();
-        LastErrorText = ExceptionText(e);
-        LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
+        RecordQueryError(ExceptionText(e));
         return;
     }
     SqlConnection = m_query->Kind != TClassConnectionBase::kindDS && m_query->Kind != TClassConnectionBase::kindApollo;
@@ -146,7 +152,7 @@ void TFrameEhGrid4DS::SetData(TComponent *component)
 void TFrameEhGrid4DS::SetSQL(const QString &text)
 {
     CloseDataSet();
-    m_baseSql = text;
+    m_gridQuery.SetBaseSQL(text);
     m_statement = text;
     if (m_query)
         m_query->SetSQL(text);
@@ -163,13 +169,13 @@ void TFrameEhGrid4DS::SetColumns(const QStringList &fields)
 {
     QStringList names = fields;
     if (names.isEmpty()) {
-        if (!m_baseSql.isEmpty() && SqlConnection && m_query && m_dataSet) {
+        if (!BaseSQL().isEmpty() && SqlConnection && m_query && m_dataSet) {
             CloseDataSet();
             const QString aside = m_query->GetSQL();
             try {
                 if (!m_query->InTransaction())
                     m_query->StartTransaction();
-                m_query->SetSQL(m_baseSql);
+                m_query->SetSQL(BaseSQL());
                 m_dataSet->Open();
                 names = m_dataSet->FieldNames();
             } catch (const std::exception &) {
@@ -242,12 +248,7 @@ void TFrameEhGrid4DS::ApplyWidths()
 
 void TFrameEhGrid4DS::SetKeyFields(const QStringList &names)
 {
-    KeyFields = names;
-    KeyCount = static_cast<int>(names.size());
-    QStringList upper;
-    for (const QString &n : names)
-        upper.append(n.trimmed().toUpper());
-    KeyFieldList = upper.join(QLatin1Char(';'));
+    m_gridQuery.SetKeyFields(names);
 }
 
 int TFrameEhGrid4DS::FindColumn(const QString &fieldName) const
@@ -282,56 +283,36 @@ QList<int> TFrameEhGrid4DS::GetColumnWidths(const QStringList &fields) const
 
 void TFrameEhGrid4DS::SetWhereFilter(const QString &condition)
 {
-    const QString trimmed = condition.trimmed();
-    FWhereFilter = trimmed.isEmpty() ? QString() : QLatin1Char(' ') + trimmed + QLatin1Char(' ');
+    m_gridQuery.SetWhereFilter(condition);
     ComposeStatement(true);
 }
 
 void TFrameEhGrid4DS::SetWherePart(int index, const QString &condition)
 {
-    if (index < 0)
-        return;
-    while (WhereParts.size() <= index)
-        WhereParts.append(QString());
-    const QString trimmed = condition.trimmed();
-    WhereParts[index] = trimmed.isEmpty() ? QString() : QLatin1Char(' ') + trimmed + QLatin1Char(' ');
-    if (AutoRefresh)
+    if (m_gridQuery.SetWherePart(index, condition) && AutoRefresh)
         ComposeStatement(true);
 }
 
 void TFrameEhGrid4DS::ClearWhereParts(const QList<int> &indices)
 {
-    if (WhereParts.isEmpty())
-        return;
-    if (indices.contains(-1)) {
-        WhereParts.clear();
-    } else {
-        for (const int i : indices)
-            if (i >= 0 && i < WhereParts.size())
-                WhereParts[i].clear();
-    }
-    if (AutoRefresh)
+    if (m_gridQuery.ClearWhereParts(indices) && AutoRefresh)
         ComposeStatement(true);
 }
 
 QString TFrameEhGrid4DS::GetWhereStatementAll() const
 {
-    return WhereParts.join(QString());
+    return m_gridQuery.WhereStatementAll();
 }
 
 void TFrameEhGrid4DS::SetOrderBy(const QString &text)
 {
-    FOrderBy = text.trimmed().isEmpty() ? QString() : QStringLiteral(" order by ") + text;
+    m_gridQuery.SetOrderBy(text);
 }
 
 void TFrameEhGrid4DS::ComposeStatement(bool reopen)
 {
     CloseDataSet();
-    const QString conditions = FWhereFilter + GetWhereStatementAll();
-    if (WhereMarker.isEmpty())
-        m_statement = m_baseSql + conditions + FOrderBy;
-    else
-        m_statement = QString(m_baseSql).replace(WhereMarker, conditions) + FOrderBy;
+    m_statement = m_gridQuery.Statement();
     if (m_query && SqlConnection)
         m_query->SetSQL(m_statement);
     if (reopen)
@@ -357,13 +338,10 @@ void TFrameEhGrid4DS::OpenList(bool restorePosition)
             Ui().MessageDialog(QStringLiteral("Ошибка при открытии набора!\r\n") + kFrameName + QStringLiteral("\r\n") +
                                    text,
                                QString(), mbOK, mtCustom);
-        LastErrorText = text;
-        LastError = kFrameName + QStringLiteral(" Ошибка выполения запроса.");
-        LastErrorDetail = LastError + QStringLiteral("\r\nDBCGrid.SQLText:\r\n") + StatementText() +
-                          QStringLiteral("\r\nFWhereFilter:\r\n") + FWhereFilter +
-                          QStringLiteral("\r\nGetWhereStatementAll:\r\n") + GetWhereStatementAll() +
-                          QStringLiteral("\r\nFOrderBy:\r\n") + FOrderBy + QStringLiteral("\r\n");
-        ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
+        RecordQueryError(text, QStringLiteral("DBCGrid.SQLText:\r\n") + StatementText() +
+                                   QStringLiteral("\r\nFWhereFilter:\r\n") + FWhereFilter +
+                                   QStringLiteral("\r\nGetWhereStatementAll:\r\n") + GetWhereStatementAll() +
+                                   QStringLiteral("\r\nFOrderBy:\r\n") + FOrderBy + QStringLiteral("\r\n"));
         // A result that failed on its first rows is of no use half open.
         if (SqlConnection && m_dataSet && m_dataSet->Active()) {
             try {
@@ -383,14 +361,13 @@ void TFrameEhGrid4DS::OpenAt(const QStringList &keyValues)
     if (keyValues.size() != KeyCount)
         return;
     CloseDataSet();
-    SavedKeys = keyValues;
+    m_gridQuery.SetSavedKeys(keyValues);
     OpenList(true);
 }
 
 void TFrameEhGrid4DS::SetSavedKeys(const QStringList &keyValues)
 {
-    if (keyValues.size() == KeyCount)
-        SavedKeys = keyValues;
+    m_gridQuery.SetSavedKeys(keyValues);
 }
 
 QString TFrameEhGrid4DS::TakeLastError()
@@ -405,18 +382,19 @@ void TFrameEhGrid4DS::CloseDataSet()
     if (!m_dataSet)
         return;
     if (m_dataSet->Active()) {
-        SaveKeys();
+        m_gridQuery.SaveKeys(*m_dataSet);
         if (!SqlConnection)
             return;
         m_dataSet->Close();
-    } else if (m_wasOpen && KeyCount > 0 && m_haveRowKeys) {
+        m_gridQuery.ForgetNotedRow();
+    } else if (m_wasOpen) {
         // Closed under the frame (a commit ends every open result): the
         // keys of the row it was on are the ones to come back to.
-        SavedKeys = m_rowKeys;
+        m_gridQuery.SaveNotedRow();
+    } else {
+        m_gridQuery.ForgetNotedRow();
     }
     m_wasOpen = false;
-    m_haveRowKeys = false;
-    m_rowKeys.clear();
     m_selection.Clear();
     FrameDataSource->Rebind();
 }
@@ -448,53 +426,14 @@ void TFrameEhGrid4DS::AfterOpen()
     FrameDataSourceDataChange();
 }
 
-QStringList TFrameEhGrid4DS::CurrentKeys() const
-{
-    QStringList keys;
-    const int row = m_dataSet->RecNo() - 1;
-    for (const QString &name : KeyFields) {
-        const TField *field = m_dataSet->FindField(name);
-        if (!field)
-            return {};
-        keys.append(FieldDisplayText(m_dataSet->CellValue(row, field->Index())));
-    }
-    return keys;
-}
-
-void TFrameEhGrid4DS::SaveKeys()
-{
-    if (KeyCount <= 0 || !HasData())
-        return;
-    SavedKeys = CurrentKeys();
-}
-
-int TFrameEhGrid4DS::Locate(const QStringList &values)
-{
-    std::vector<int> fields;
-    for (const QString &name : std::as_const(KeyFields)) {
-        const TField *field = m_dataSet->FindField(name);
-        if (!field)
-            return -1;
-        fields.push_back(field->Index());
-    }
-    for (int row = 0;; ++row) {
-        while (row >= m_dataSet->RecordCount()) {
-            if (m_dataSet->AllFetched() || m_dataSet->FetchRows(FrameDataSource->PageSize) == 0)
-                return -1;
-        }
-        bool same = true;
-        for (size_t k = 0; k < fields.size() && same; ++k)
-            same = FieldDisplayText(m_dataSet->CellValue(row, fields[k])) == values[static_cast<int>(k)];
-        if (same)
-            return row;
-    }
-}
-
 void TFrameEhGrid4DS::RestorePosition()
 {
     if (KeyCount <= 0 || SavedKeys.size() != KeyCount || !HasData())
         return;
-    const int row = Locate(SavedKeys);
+    const int row = m_gridQuery.Locate(*m_dataSet, SavedKeys, FrameDataSource->PageSize);
+    // The opening or refresh that asked for the row fails with it.
+    if (m_gridQuery.Errors().Count() > 0)
+        throw EDatabaseError(m_gridQuery.Errors().GetText());
     FrameDataSource->Sync();
     if (row >= 0)
         GoToDataSetRow(row);
@@ -590,19 +529,15 @@ void TFrameEhGrid4DS::CheckFetchedAll()
 
 void TFrameEhGrid4DS::FrameDataSourceDataChange()
 {
-    if (HasData() && KeyCount > 0) {
-        m_rowKeys = CurrentKeys();
-        m_haveRowKeys = true;
-    }
+    if (HasData())
+        m_gridQuery.NoteRow(*m_dataSet);
     CheckFetchedAll();
 }
 
 void TFrameEhGrid4DS::Clear()
 {
-    WhereParts.clear();
-    KeyFields.clear();
+    m_gridQuery.Clear();
     ColumnFields.clear();
-    SavedKeys.clear();
     m_widths.clear();
     m_sortOrder.clear();
     m_sortDescending.clear();
@@ -619,16 +554,9 @@ void TFrameEhGrid4DS::Clear()
     LastErrorDetail.clear();
     LastErrorText.clear();
     SavedFilter.clear();
-    FWhereFilter.clear();
-    FOrderBy.clear();
-    m_baseSql.clear();
     m_statement.clear();
     m_dataFilter.clear();
     m_dataFiltered = false;
-    m_rowKeys.clear();
-    m_haveRowKeys = false;
-    KeyCount = 0;
-    KeyFieldList.clear();
     FetchedAll = false;
     SqlConnection = false;
     AutoRefresh = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/GridQueryUnit.h"
 #include "ui/framework/grid/FrameBaseExUnit.h"
 #include "ui/framework/grid/GridFilterUnit.h"
 #include "ui/framework/grid/GridFindDialogUnit.h"
@@ -32,6 +33,10 @@ class TGridView;
 // re-queries by its key values, lets the user mark rows and work on them,
 // and tells in its status bar what it is doing and how long it took.
 //
+// What needs no widget (composing the statement, finding a row by its keys,
+// the work on marked rows) is a TGridQuery; the frame adds the view, and
+// its public names for that state refer into the TGridQuery.
+//
 // Rows come from the open result as the view needs them; only commands that
 // must see every row (fetch all, go to the last row, select all, fit the
 // widths, the auto-filter) read the whole result.
@@ -41,6 +46,9 @@ class TGridView;
 // LastErrorDetail for the host.
 class TFrameEhGrid4DS : public TFrameBaseEx {
     Q_OBJECT
+
+    // Before every other member: the public names below refer into it.
+    TGridQuery m_gridQuery;
 
 public:
     explicit TFrameEhGrid4DS(QWidget *parent = nullptr);
@@ -80,15 +88,17 @@ public:
     QAction *NCheckStatusBar = nullptr;
 
     // --- fields
-    QStringList WhereParts;
-    QString FWhereFilter;
-    QString FOrderBy;
-    QStringList KeyFields;
+    // The statement's parts, the key fields and the saved position are kept
+    // by the TGridQuery; key fields change through SetKeyFields only.
+    QStringList &WhereParts = m_gridQuery.WhereParts;
+    QString &FWhereFilter = m_gridQuery.WhereFilter;
+    QString &FOrderBy = m_gridQuery.OrderBy;
+    const QStringList &KeyFields = m_gridQuery.KeyFields();
     QStringList ColumnFields;
-    QStringList SavedKeys;
+    QStringList &SavedKeys = m_gridQuery.SavedKeys;
     bool SqlConnection = false;
-    int KeyCount = 0;
-    QString KeyFieldList; // upper-cased key names joined by ";"
+    const int &KeyCount = m_gridQuery.KeyCount();
+    const QString &KeyFieldList = m_gridQuery.KeyFieldList(); // upper-cased key names joined by ";"
     QString LastError;
     QString LastErrorDetail;
     QString LastErrorText; // the engine's own message of the last failure
@@ -100,7 +110,7 @@ public:
     bool AutoRefresh = true; // changing a where part runs the query again
     bool ShowErrors = true;
     bool UseColors = false;
-    QString WhereMarker; // the token of the base SQL the conditions replace
+    QString &WhereMarker = m_gridQuery.WhereMarker; // the token of the base SQL the conditions replace
 
     // --- hooks
     // Writes the grid's rows (the marked ones, or all) into a workbook file.
@@ -116,12 +126,13 @@ public:
     // --- connection and statement
     void SetData(TComponent *component) override;
     void SetSQL(const QString &text);
-    const QString &BaseSQL() const { return m_baseSql; }
+    const QString &BaseSQL() const { return m_gridQuery.BaseSQL(); }
     // The statement the query runs now.
     QString StatementText() const;
     TDataSet *DataSet() const { return m_dataSet; }
     TClassConnectionBase *QueryConnection() const { return m_query.get(); }
     TClassConnectionBase *ExecConnection() const { return m_exec.get(); }
+    const TGridQuery &GridQuery() const { return m_gridQuery; }
 
     // --- columns and keys
     // Empty: every field of the base statement's result.
@@ -239,11 +250,14 @@ private:
     void CloseDataSet();
     void OpenDataSet();
     void AfterOpen();
-    void SaveKeys();
-    QStringList CurrentKeys() const;
+    // Moves to the row of the saved keys when the new result has it.
     void RestorePosition();
-    // The buffered row whose key texts are these; -1 when none.
-    int Locate(const QStringList &values);
+    // Every failure of the frame's statements is recorded here: the reason
+    // for the host (LastErrorText, LastError and LastErrorDetail, which adds
+    // detail when given) and the red state square.
+    enum class TFailedStep { Query, Refresh };
+    void RecordQueryError(const QString &reason, const QString &detail = QString(),
+                          TFailedStep step = TFailedStep::Query);
     void FillView();
     void CheckFetchedAll();
     void OnCurrentChanged();
@@ -265,8 +279,7 @@ private:
     void ApplyWidths();
     void GoToDataSetRow(int row);
 
-    QString m_baseSql;
-    QString m_statement;
+    QString m_statement; // as handed to the query connection
     TDataSet *m_dataSet = nullptr;
     std::unique_ptr<TClassConnectionBase> m_query;
     std::unique_ptr<TClassConnectionBase> m_exec;
@@ -278,8 +291,6 @@ private:
     QElapsedTimer m_startTick;
     bool m_cursorSet = false;
     bool m_wasOpen = false; // the result was open when last seen
-    QStringList m_rowKeys;  // keys of the current row, kept as it moves
-    bool m_haveRowKeys = false;
     bool m_filling = false;
     QString m_dataFilter; // the local filter in force
     bool m_dataFiltered = false;
