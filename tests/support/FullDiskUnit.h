@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A small file system of its own (tmpfs) mounted over a temporary folder and
+// filled to the last byte, so that writes fail as they do on a full disk.
+// Mounting needs root: a test that cannot mount skips with the reason.
+// The mount goes when the object does, whether or not the test passed.
+class TFullDisk {
+public:
+    TFullDisk();
+    ~TFullDisk();
+    TFullDisk(const TFullDisk &) = delete;
+    TFullDisk &operator=(const TFullDisk &) = delete;
+
+    // Mounts kilobytes of tmpfs over Path(); false with the reason.
+    bool Mount(QString *reason, int kilobytes = 64);
+    // Takes every byte still free with a file of its own; true when a
+    // further write fails for want of space.
+    bool Fill();
+
+    QString Path() const; // ends with '/'
+    QString File(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
