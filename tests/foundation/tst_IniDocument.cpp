@@ -161,6 +161,7 @@ private Q_SLOTS:
         QTest::newRow("missing folder")   << "missing folder"   << "Нет такого файла или папки";
         QTest::newRow("directory")        << "directory"        << "Это папка, а не файл";
         QTest::newRow("full disk")        << "full disk"        << "Нет свободного места на устройстве";
+        QTest::newRow("almost full disk") << "almost full disk" << "Нет свободного места на устройстве";
         QTest::newRow("read-only folder") << "read-only folder" << "Доступ запрещён";
         QTest::newRow("read-only file")   << "read-only file"   << "Файл доступен только для чтения";
     }
@@ -180,7 +181,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         TFullDisk disk;
         QString folder = dir.path();
-        if (place == QLatin1String("full disk")) {
+        const bool full = place.endsWith(QLatin1String("full disk"));
+        if (full) {
             QString why;
             if (!disk.Mount(&why))
                 QSKIP(qPrintable(why));
@@ -188,17 +190,17 @@ private Q_SLOTS:
         }
         const QString path = QDir(folder).filePath(
             place == QLatin1String("missing folder") ? QStringLiteral("no/set.ini") : QStringLiteral("set.ini"));
-        // The old file, larger than what fails to replace it.
         TIniDocument ini;
         ini.SetValue(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("old"));
-        ini.SetValue(QStringLiteral("A"), QStringLiteral("PAD"), QString(3000, QLatin1Char('x')));
         if (place == QLatin1String("directory"))
             QVERIFY(QDir().mkpath(path));
         else if (place != QLatin1String("missing folder"))
             QVERIFY(ini.Save(path));
         const QByteArray before = ReadBytes(path);
-        if (place == QLatin1String("full disk"))
-            QVERIFY(disk.Fill());
+        // Almost full: the new file, larger than the space left, would be
+        // cut short halfway.
+        if (full)
+            QVERIFY(disk.Fill(place == QLatin1String("full disk") ? 0 : 4096));
         if (place == QLatin1String("read-only folder"))
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         if (place == QLatin1String("read-only file"))
@@ -206,7 +208,7 @@ private Q_SLOTS:
         const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         ini.SetValue(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("new"));
-        ini.Remove(QStringLiteral("A"), QStringLiteral("PAD"));
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("PAD"), QString(6000, QLatin1Char('x')));
         QString error;
         QVERIFY(!ini.Save(path, &error));
         QCOMPARE(error, reason);

@@ -35,7 +35,7 @@ bool TFullDisk::Mount(QString *reason, int kilobytes)
     return true;
 }
 
-bool TFullDisk::Fill()
+bool TFullDisk::Fill(int leave)
 {
     const int fd = ::open(QFile::encodeName(File(QStringLiteral(".fill"))).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -43,15 +43,21 @@ bool TFullDisk::Fill()
         return false;
     char block[4096];
     std::memset(block, 'x', sizeof(block));
-    while (::write(fd, block, sizeof(block)) > 0) {
-    }
+    qint64 size = 0;
+    for (ssize_t n = 0; (n = ::write(fd, block, sizeof(block))) > 0;)
+        size += n;
     // The last page may take a few bytes more.
-    while (::write(fd, block, 1) > 0) {
-    }
-    const bool full = errno == ENOSPC;
+    while (::write(fd, block, 1) > 0)
+        ++size;
+    bool ok = errno == ENOSPC;
+    if (ok && leave > 0)
+        ok = ::ftruncate(fd, size - leave) == 0;
     ::close(fd);
     struct statvfs fs = {};
-    return full && ::statvfs(QFile::encodeName(m_dir.path()).constData(), &fs) == 0 && fs.f_bavail == 0;
+    if (!ok || ::statvfs(QFile::encodeName(m_dir.path()).constData(), &fs) != 0)
+        return false;
+    const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    return leave == 0 ? free == 0 : free >= leave && free < leave + qint64(sizeof(block));
 }
 
 QString TFullDisk::Path() const

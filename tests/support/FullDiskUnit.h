@@ -16,9 +16,10 @@ public:
 
     // Mounts kilobytes of tmpfs over Path(); false with the reason.
     bool Mount(QString *reason, int kilobytes = 64);
-    // Takes every byte still free with a file of its own; true when a
-    // further write fails for want of space.
-    bool Fill();
+    // Takes every byte still free with a file of its own, then gives back
+    // leave bytes (whole pages): a disk full to the brim, or one on which a
+    // write starts and stops halfway. True when that much is free.
+    bool Fill(int leave = 0);
 
     QString Path() const; // ends with '/'
     QString File(const QString &name) const;
