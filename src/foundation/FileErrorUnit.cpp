@@ -75,17 +75,17 @@ QString LocalText(int number)
     return QString::fromLocal8Bit(strerror_r(number, buffer, sizeof(buffer)));
 }
 
-} // namespace
-
-namespace FileErrors {
-
-QString TextOf(int errorNumber)
+QString TextOf(int number)
 {
     for (const TSystemError &e : kSystemErrors)
-        if (e.number == errorNumber)
+        if (e.number == number)
             return QString::fromUtf8(e.text);
     return QString();
 }
+
+} // namespace
+
+namespace FileErrors {
 
 QString Text(const QFileDevice &file)
 {

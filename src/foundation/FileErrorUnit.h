@@ -13,7 +13,5 @@ namespace FileErrors {
 // The reason for the last failure of file: the text of the system error it
 // names in Russian, or its own text when it names none the table knows.
 QString Text(const QFileDevice &file);
-// The Russian text of a system error number; empty for one the table lacks.
-QString TextOf(int errorNumber);
 
 } // namespace FileErrors
