@@ -231,16 +231,19 @@ int TClassCFString::CompareVersions(const QString &a, const QString &b, int part
         const QString f = GetField(version, i, false, QStringLiteral(".")).trimmed();
         return f.isEmpty() ? QStringLiteral("0") : f;
     };
-    auto number = [](const QString &f) {
+    // The message reaches the start-up log when a version in the database
+    // or in an update script is damaged: it names the version and its part.
+    auto number = [](const QString &version, const QString &f) {
         int v = 0;
         if (!TryReadInt(f, v))
-            throw EConvertError(QLatin1Char('\'') + f + QStringLiteral("' is not a valid integer value"));
+            throw EConvertError(QStringLiteral("Некорректный номер версии \"") + version + QStringLiteral("\": \"") +
+                                f + QStringLiteral("\" не является целым числом."));
         return v;
     };
     const int count = std::min(parts, 4);
     for (int i = 0; i < count; ++i) {
-        const int x = number(field(a, i));
-        const int y = number(field(b, i));
+        const int x = number(a, field(a, i));
+        const int y = number(b, field(b, i));
         if (x != y)
             return x > y ? 1 : -1;
     }

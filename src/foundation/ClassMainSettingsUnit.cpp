@@ -4,7 +4,6 @@
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassCFFileUnit.h"
 #include "foundation/ClassCFStringUnit.h"
-#include "foundation/CodecUnit.h"
 #include "foundation/IniDocumentUnit.h"
 #include "foundation/ProgramFolderUnit.h"
 
@@ -74,20 +73,20 @@ bool TClassMainSettings::ReadWrite(QString &value)
     }
 
     TIniDocument ini;
-    if (!ini.Load(SettingsFile)) {
-        if (Reading) {
+    QString error;
+    if (!ini.Load(SettingsFile, &error)) {
+        // Writing now would replace settings that only could not be read.
+        FileFailed(QStringLiteral("Не удалось прочитать файл настроек:\r\n") + SettingsFile + QStringLiteral("\r\n") +
+                   error);
+        if (Reading)
             value.clear();
-        } else {
-            // Writing now would replace settings that only could not be read.
-            Errors().Add(QStringLiteral("Не удалось прочитать файл настроек:\r\n") + SettingsFile);
-        }
         return false;
     }
 
     const QString entry = Parts[0];
-    if (!Reading && !Codec::Representable("CP1251", Section + Name + value)) {
-        // The file is cp1251: such a value would come back with question
-        // marks in place of letters (a folder name pointing elsewhere).
+    if (!Reading && !ini.CanStore(Section + Name + value)) {
+        // A cp1251 file would get question marks in place of such letters
+        // (a folder name pointing elsewhere).
         Errors().Add(QStringLiteral("Значение параметра ") + Section + QLatin1Char('.') + Name +
                      QStringLiteral(" не может быть сохранено в кодировке Windows-1251."));
         return false;
@@ -114,11 +113,20 @@ bool TClassMainSettings::ReadWrite(QString &value)
     if (ini.ToBytes() == before)
         return true;
 
-    QString error;
     if (!ini.Save(SettingsFile, &error)) {
-        Errors().Add(QStringLiteral("Не удалось записать файл настроек:\r\n") + SettingsFile + QStringLiteral("\r\n") +
-                     error);
+        FileFailed(QStringLiteral("Не удалось записать файл настроек:\r\n") + SettingsFile + QStringLiteral("\r\n") +
+                   error);
         return false;
     }
     return true;
+}
+
+void TClassMainSettings::FileFailed(const QString &text)
+{
+    // A read gives an empty text, as for an absent setting; only a write
+    // that did not happen is the caller's error.
+    if (!Reading)
+        Errors().Add(text);
+    if (m_fileProblem.isEmpty())
+        m_fileProblem = QStringLiteral("Настройки программы не сохраняются.\r\n") + text;
 }

@@ -50,4 +50,15 @@ public:
     QList<int> ComponentModuleIndex;
 
     bool ReadWrite(QString &value) override;
+
+    // Empty while the settings file could be read and written in this run;
+    // otherwise a warning for the start-up log naming the first failure.
+    // Start-up shows it once: nothing the user changes, and no notice shown
+    // once, would be remembered.
+    const QString &FileProblem() const { return m_fileProblem; }
+
+private:
+    void FileFailed(const QString &text);
+
+    QString m_fileProblem;
 };

@@ -1,6 +1,7 @@
 #include "foundation/IniDocumentUnit.h"
 
 #include "foundation/CodecUnit.h"
+#include "foundation/FileErrorUnit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,34 +22,53 @@ bool SameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
 } // namespace
 
-bool TIniDocument::Load(const QString &path)
+bool TIniDocument::Load(const QString &path, QString *error)
 {
-    m_lines.clear();
-    m_eol = "\r\n";
+    Parse(QByteArray());
     QFile file(path);
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = FileErrors::Text(file);
         return false;
+    }
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = FileErrors::Text(file);
         return false;
+    }
     Parse(bytes);
     return true;
 }
 
 bool TIniDocument::Save(const QString &path, QString *error) const
 {
+    // Unbuffered, so that a write that fails (a full disk) fails here: Qt's
+    // save file would otherwise learn of it only while flushing inside
+    // commit(), and rename the short file over the good one all the same.
     QSaveFile file(path);
     const QByteArray bytes = ToBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // A short write is no error to Qt; the next one names the reason.
+    qint64 done = 0;
+    while (written && done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        written = n > 0 && file.error() == QFileDevice::NoError;
+        if (written)
+            done += n;
     }
-    return true;
+    if (written && file.commit())
+        return true;
+    if (error)
+        *error = FileErrors::Text(file);
+    // Not committed: the temporary file goes with the object.
+    return false;
 }
 
 TIniDocument::TLine TIniDocument::ParseLine(const QString &text)
@@ -77,9 +97,10 @@ void TIniDocument::Parse(const QByteArray &input)
     m_lines.clear();
     m_eol = "\r\n";
     QByteArray bytes = input;
-    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    m_utf8 = bytes.startsWith(kUtf8Bom);
+    const bool utf8 = m_utf8;
     if (utf8)
-        bytes.remove(0, 3);
+        bytes.remove(0, kUtf8Bom.size());
 
     bool eolSeen = false;
     qsizetype start = 0;
@@ -88,9 +109,7 @@ void TIniDocument::Parse(const QByteArray &input)
         const QByteArray raw = bytes.mid(from, to - from);
         const QString text = utf8 ? QString::fromUtf8(raw) : Codec::FromCp1251(raw);
         TLine line = ParseLine(text);
-        // Lines of a UTF-8 file are written back in cp1251, not as they came.
-        if (!utf8)
-            line.raw = raw;
+        line.raw = raw;
         m_lines.append(line);
     };
     for (qsizetype i = 0; i < n; ++i) {
@@ -113,12 +132,20 @@ void TIniDocument::Parse(const QByteArray &input)
 
 QByteArray TIniDocument::ToBytes() const
 {
-    QByteArray out;
+    QByteArray out = m_utf8 ? kUtf8Bom : QByteArray();
     for (const TLine &line : m_lines) {
-        out += line.raw.isEmpty() ? Codec::ToCp1251(line.text) : line.raw;
+        if (!line.raw.isEmpty())
+            out += line.raw;
+        else
+            out += m_utf8 ? line.text.toUtf8() : Codec::ToCp1251(line.text);
         out += m_eol;
     }
     return out;
+}
+
+bool TIniDocument::CanStore(const QString &text) const
+{
+    return m_utf8 || Codec::Representable("CP1251", text);
 }
 
 int TIniDocument::FindSection(const QString &section) const

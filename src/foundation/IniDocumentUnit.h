@@ -7,18 +7,21 @@
 
 // An ini file held as its lines, so that rewriting it changes only the lines
 // that were set or removed: comments, unknown lines and the layout of the
-// rest stay as they were, byte for byte. Text is cp1251 (a file that starts
-// with a UTF-8 byte-order mark is read as UTF-8 and written back as cp1251).
-// Section and key names are looked up without regard to case; entries
-// before the first section belong to no section and are never found.
+// rest stay as they were, byte for byte. Text is cp1251; a file that starts
+// with a UTF-8 byte-order mark is UTF-8 and stays so, since someone chose
+// that to hold what cp1251 cannot. Section and key names are looked up
+// without regard to case; entries before the first section belong to no
+// section and are never found.
 class TIniDocument {
 public:
-    // A missing file gives an empty document; false when the file exists
-    // but cannot be read (the document is then empty and must not be saved
-    // over it).
-    bool Load(const QString &path);
+    // A missing file gives an empty document; false, with the reason in
+    // error, when the file exists but cannot be read (the document is then
+    // empty and must not be saved over it).
+    bool Load(const QString &path, QString *error = nullptr);
     // Writes the whole document to a temporary file beside path and renames
-    // it over path, so a failure never leaves a damaged file.
+    // it over path only once every byte was written: a failure (a full
+    // disk, a folder without write access) leaves the old file as it was
+    // and gives the reason in error.
     bool Save(const QString &path, QString *error = nullptr) const;
 
     void Parse(const QByteArray &bytes);
@@ -34,6 +37,10 @@ public:
     void SetValue(const QString &section, const QString &key, const QString &value);
     // Removes every entry of the key in that section.
     void Remove(const QString &section, const QString &key);
+
+    // True when the document's encoding holds every character of text.
+    bool CanStore(const QString &text) const;
+    bool IsUtf8() const { return m_utf8; }
 
     QStringList Sections() const;
     QStringList Keys(const QString &section) const;
@@ -57,4 +64,5 @@ private:
 
     QVector<TLine> m_lines;
     QByteArray m_eol = "\r\n";
+    bool m_utf8 = false;
 };

@@ -446,6 +446,8 @@ void TDM::FurtherChecks()
         m_notices += kNotice;
         m_settings.WriteParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1"), QStringLiteral("1"));
     }
+    if (!m_settings.FileProblem().isEmpty())
+        AppendError(m_settings.FileProblem());
 }
 
 // --- statements on the main connection ----------------------------------------

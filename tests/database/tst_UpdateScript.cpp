@@ -32,6 +32,12 @@ QString Mark(const QString &version)
     return Sql(version, QStringLiteral("insert into t (v) values ('%1')").arg(version));
 }
 
+// A line that runs whatever the version and leaves value in t.
+QString Row(const QString &value)
+{
+    return Sql(QStringLiteral("----"), QStringLiteral("insert into t (v) values ('%1')").arg(value));
+}
+
 } // namespace
 
 class TestUpdateScript : public QObject {
@@ -73,6 +79,16 @@ class TestUpdateScript : public QObject {
     }
 
     bool ScriptExists() const { return QFile::exists(m_db->Folder().File(QStringLiteral("update_qv.sql"))); }
+
+    // Detaches and attaches again, as start-up does after the update: what
+    // was not committed is gone.
+    void Reattach()
+    {
+        m_c.reset();
+        m_db->Database().Close();
+        m_db->Database().Open();
+        m_c = TClassConnectionBase::CreateFor(&m_db->Database());
+    }
 
 private Q_SLOTS:
     void init()
@@ -171,6 +187,63 @@ private Q_SLOTS:
         QVERIFY(ScriptExists());
     }
 
+    // clang-format off
+    void workWithoutAFinalCommitIsKept_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("kept");
+        const QString commit = Cmd("----", "TRANSCOMMIT");
+        QTest::newRow("no TRANSCOMMIT at all") << QStringList{Row("1"), Row("2")} << QStringList{"1", "2"};
+        QTest::newRow("work after the last TRANSCOMMIT") << QStringList{Row("1"), commit, Row("2")}
+                                                         << QStringList{"1", "2"};
+        QTest::newRow("empty line ends the script") << QStringList{Row("1"), "", Row("2")} << QStringList{"1"};
+    }
+    // clang-format on
+    void workWithoutAFinalCommitIsKept()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, kept);
+        WriteScript(script);
+        QCOMPARE(Run(), QString());
+        QVERIFY(!ScriptExists());
+        Reattach();
+        QCOMPARE(Marks(), kept);
+    }
+
+    // clang-format off
+    void commitTheEngineRefusesFailsTheRun_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QString>("line"); // SQL= of the error text
+        // The engine builds an index only at commit: over duplicates it
+        // refuses the commit, not the statement.
+        const QStringList work = {Row("1"), Row("1"), Sql("----", "create unique index t_v_unique on t (v)")};
+        const QString commit = Cmd("----", "TRANSCOMMIT");
+        QTest::newRow("at TRANSCOMMIT") << work + QStringList{commit, Row("2")}
+                                        << "Ошибка при подтверждении транзакции." << commit;
+        QTest::newRow("at the end") << work << "Ошибка при подтверждении транзакции в конце сценария обновления."
+                                    << "";
+    }
+    // clang-format on
+    void commitTheEngineRefusesFailsTheRun()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QString, lead);
+        QFETCH(QString, line);
+        WriteScript(script);
+        const QString error = Run();
+        QVERIFY2(error.startsWith(kLead + lead + QStringLiteral("\r\n")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("T_V_UNIQUE")), qPrintable(error)); // the engine's reason
+        QVERIFY2(error.endsWith(QStringLiteral("\r\nSQL=") + line), qPrintable(error));
+        QVERIFY(ScriptExists());
+        Reattach();
+        QCOMPARE(Marks(), QStringList{});
+        QCOMPARE(m_c->GetValue(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'T_V_UNIQUE'"))
+                     .toInt(),
+                 0);
+    }
+
     void versionThatIsNoNumberFails()
     {
         const QString bad = Mark(QStringLiteral("1.x"));
@@ -187,31 +260,86 @@ private Q_SLOTS:
         QCOMPARE(Marks(), QStringList{"Ёлка, №5"});
     }
 
-    void deleteFileUpperCased()
+    // clang-format off
+    void deleteFileIgnoresCase_data()
     {
-        const QString upper = m_db->Folder().File(QStringLiteral("OLD_FILE.TXT"));
-        const QString lower = m_db->Folder().File(QStringLiteral("old_file.txt"));
-        QDir outside(m_db->Folder().Path() + QStringLiteral("../"));
-        const QString escaped = outside.absoluteFilePath(QStringLiteral("QV_OUTSIDE.TXT"));
-        for (const QString &path : {upper, lower, escaped}) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
+        QTest::addColumn<QStringList>("files"); // in the program folder; "name/" a folder, "link" a link outside
+        QTest::addColumn<QString>("parameter"); // %OUTSIDE%: a file beside the program folder
+        QTest::addColumn<QStringList>("gone");
+        QTest::newRow("lower case") << QStringList{"old_file.txt"} << "OLD_FILE.TXT" << QStringList{"old_file.txt"};
+        QTest::newRow("mixed case") << QStringList{"Old_File.Txt", "keep.txt"} << "old_file.txt"
+                                    << QStringList{"Old_File.Txt"};
+        QTest::newRow("upper case") << QStringList{"OLD_FILE.TXT"} << "old_file.txt" << QStringList{"OLD_FILE.TXT"};
+        QTest::newRow("two spellings of one name") << QStringList{"old_file.txt", "OLD_FILE.TXT"} << "OLD_FILE.TXT"
+                                                   << QStringList{"old_file.txt", "OLD_FILE.TXT"};
+        QTest::newRow("folder of another case") << QStringList{"Templates/", "Templates/Old.xsd"}
+                                                << "TEMPLATES\\OLD.XSD" << QStringList{"Templates/Old.xsd"};
+        QTest::newRow("climbing back into the folder") << QStringList{"Templates/", "old.txt"}
+                                                       << "TEMPLATES/../OLD.TXT" << QStringList{"old.txt"};
+        QTest::newRow("a folder is no file") << QStringList{"old_dir/", "old_dir/x.txt"} << "OLD_DIR" << QStringList{};
+        QTest::newRow("outside the folder") << QStringList{} << "../%OUTSIDE%" << QStringList{};
+        QTest::newRow("absolute name") << QStringList{} << "/tmp/%OUTSIDE%" << QStringList{};
+        QTest::newRow("through a link") << QStringList{"link"} << "LINK/%OUTSIDE%" << QStringList{};
+        QTest::newRow("missing") << QStringList{"other.txt"} << "MISSING.TXT" << QStringList{};
+    }
+    // clang-format on
+    void deleteFileIgnoresCase()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, parameter);
+        QFETCH(QStringList, gone);
+        const QString folder = m_db->Folder().Path();
+        // A file the script must never reach, beside the program folder.
+        QTemporaryFile outside(QDir::tempPath() + QStringLiteral("/qv_outside_XXXXXX.txt"));
+        QVERIFY(outside.open());
+        const QString outsideName = QFileInfo(outside.fileName()).fileName();
+        parameter.replace(QStringLiteral("%OUTSIDE%"), outsideName.toUpper());
+        if (parameter.startsWith(QLatin1String("/tmp/")))
+            parameter = QDir::tempPath() + parameter.mid(4);
+        for (const QString &name : files) {
+            if (name.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir().mkpath(folder + name));
+            } else if (name == QLatin1String("link")) {
+                QVERIFY(QFile::link(QDir::tempPath(), folder + name));
+            } else {
+                QFile f(folder + name);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
         }
-        WriteScript({Cmd(QStringLiteral("----"), QStringLiteral("delfile"), QStringLiteral("old_file.txt")),
-                     Cmd(QStringLiteral("----"), QStringLiteral("DELFILE"), QStringLiteral("../qv_outside.txt")),
-                     Cmd(QStringLiteral("----"), QStringLiteral("DELFILE"), QStringLiteral("missing.txt"))});
+        WriteScript({Cmd(QStringLiteral("----"), QStringLiteral("DelFile"), parameter)});
         QCOMPARE(Run(), QString());
-        QVERIFY(!QFile::exists(upper));
-        QVERIFY(QFile::exists(lower));
-        QVERIFY(QFile::exists(escaped));
-        QFile::remove(escaped);
+        for (const QString &name : files)
+            QVERIFY2(QFileInfo::exists(folder + name) != gone.contains(name) || name == QLatin1String("link"),
+                     qPrintable(name));
+        QVERIFY(QFileInfo::exists(outside.fileName()));
+        // The name of the file outside, in the case it was written in.
+        QVERIFY(outsideName != outsideName.toUpper());
     }
 
-    void missingScriptThrows()
+    // clang-format off
+    void scriptThatCannotBeOpenedThrows_data()
     {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << false << "Нет такого файла или папки";
+        QTest::newRow("a folder of that name") << true << "Это папка, а не файл";
+    }
+    // clang-format on
+    void scriptThatCannotBeOpenedThrows()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, reason);
         auto script = MakeObject<TClassUpdateScript>(m_c.get(), m_db->Folder().Path());
+        if (folder)
+            QVERIFY(QDir().mkpath(script->ScriptPath()));
         QString error;
-        QVERIFY_THROWS_EXCEPTION(EClassException, script->RunUpdateScript(error));
+        try {
+            script->RunUpdateScript(error);
+            QFAIL("no exception");
+        } catch (const EClassException &e) {
+            QCOMPARE(e.Message(), QStringLiteral("Не удалось открыть файл \"") + script->ScriptPath() +
+                                      QStringLiteral("\".\r\n") + reason);
+        }
     }
 };
 

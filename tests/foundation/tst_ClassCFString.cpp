@@ -97,6 +97,14 @@ private Q_SLOTS:
                                  TClassCFString::CompareVersions(QStringLiteral("1.x"), QStringLiteral("1.2"), 2));
         QVERIFY_THROWS_EXCEPTION(EConvertError,
                                  TClassCFString::CompareVersions(QStringLiteral("1.2"), QStringLiteral("1.2b"), 2));
+        // Said in Russian, with the version and the part that is wrong.
+        try {
+            TClassCFString::CompareVersions(QStringLiteral("1.9"), QStringLiteral("1.abc"), 2);
+            QFAIL("no exception");
+        } catch (const EConvertError &e) {
+            QCOMPARE(e.Message(),
+                     QStringLiteral("Некорректный номер версии \"1.abc\": \"abc\" не является целым числом."));
+        }
         // A bad field beyond the compared parts is never read.
         QCOMPARE(TClassCFString::CompareVersions(QStringLiteral("1.2.x"), QStringLiteral("1.2"), 2), 0);
     }

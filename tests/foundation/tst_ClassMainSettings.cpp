@@ -1,8 +1,10 @@
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/CodecUnit.h"
 #include "foundation/DatabaseDefaultsUnit.h"
+#include "support/FullDiskUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "support/UnprivilegedUnit.h"
 
 #include "QuorvanelVersion.h"
 
@@ -31,6 +33,20 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
 QString ReadText(const QString &path)
 {
     return Codec::FromCp1251(ReadBytes(path));
+}
+
+// The file decoded by Python, an independent reader of UTF-8 with its mark.
+QString ReadUtf8ByPython(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys; sys.stdout.buffer.write(open(sys.argv[1], encoding='utf-8-sig', "
+                                 "newline='').read().encode('utf-8'))"),
+                  path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return QStringLiteral("python3 failed: ") + QString::fromLocal8Bit(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput());
 }
 
 } // namespace
@@ -63,6 +79,7 @@ private Q_SLOTS:
         // The version is written at once, in its section, upper-cased.
         QCOMPARE(ReadText(settings->SettingsFile), QStringLiteral("[LOCAL]\r\nVER=" QV_FILE_VERSION "\r\n"));
         QCOMPARE(settings->ReadParam(QStringLiteral("Ver")), QStringLiteral(QV_FILE_VERSION));
+        QCOMPARE(settings->FileProblem(), QString());
     }
 
     void taggedEntries()
@@ -221,14 +238,42 @@ private Q_SLOTS:
         QCOMPARE(settings->ReadParam(QStringLiteral("BackUpLast")), QStringLiteral("06.09.2019"));
         QCOMPARE(settings->ReadParam(QStringLiteral("Ver")), QStringLiteral(QV_FILE_VERSION));
         QVERIFY(ui.Shown.isEmpty());
-        // Every line the program did not write is still there.
-        const QString text = ReadText(path);
+        // Every line the program did not write is still there, in the
+        // file's own encoding.
+        const QString text =
+            bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(ReadBytes(path).mid(3)) : ReadText(path);
         const QString original =
             bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : Codec::FromCp1251(bytes);
         for (QString line : original.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
             if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("VER")))
                 QVERIFY2(text.contains(line), qPrintable(line));
         }
+    }
+
+    void utf8FileStaysUtf8()
+    {
+        TTestProgramFolder folder;
+        const QString path = folder.File(QStringLiteral("QuorvanelSet.ini"));
+        // Written by hand in UTF-8 to name a folder cp1251 has no letters for.
+        const QByteArray kept =
+            "REPDIRDEF=/data/\xE6\x8A\xA5\xE5\x91\x8A \xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82\xD1\x8B";
+        WriteBytes(path, "\xEF\xBB\xBF[LOCAL]\r\nVER=0.1\r\n" + kept + "\r\n");
+        TScriptedUi ui;
+        auto settings = MakeObject<TClassMainSettings>();
+        QCOMPARE(settings->ReadParam(QStringLiteral("RepDirDef")), QStringLiteral("/data/报告 Отчёты"));
+        QVERIFY(settings->WriteParam(QStringLiteral("BackUpDays"), 7));
+        QVERIFY(
+            settings->WriteParam(QStringLiteral("Report"), QStringLiteral("R1.Dir"), QStringLiteral("/data/新 №2")));
+        QCOMPARE(settings->Errors().Count(), 0);
+
+        const QByteArray bytes = ReadBytes(path);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(bytes.contains("\r\n" + kept + "\r\n"));
+        QCOMPARE(ReadUtf8ByPython(path),
+                 QStringLiteral("[LOCAL]\r\nVER=" QV_FILE_VERSION "\r\nREPDIRDEF=/data/报告 Отчёты\r\n"
+                                "BACKUPDAYS=7\r\n[REPORT]\r\nR1=<DIR>/data/新 №2</DIR>\r\n"));
+        auto again = MakeObject<TClassMainSettings>();
+        QCOMPARE(again->ReadParam(QStringLiteral("Report"), QStringLiteral("R1.Dir")), QStringLiteral("/data/新 №2"));
     }
 
     void passwordHasADefaultAndStaysOutOfTheFile()
@@ -256,6 +301,75 @@ private Q_SLOTS:
         QCOMPARE(settings->Errors().Count(), 1);
         QVERIFY(QFileInfo(settings->SettingsFile).isDir());
         QCOMPARE(settings->ReadParam(QStringLiteral("LaunchCounter")), QString());
+    }
+
+    // clang-format off
+    void fileThatCannotBeUsedIsReported_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("line"); // %1: the file
+        const QString read = QStringLiteral("Не удалось прочитать файл настроек:\r\n%1\r\n");
+        const QString write = QStringLiteral("Не удалось записать файл настроек:\r\n%1\r\n");
+        QTest::newRow("directory")        << "directory"        << read + "Это папка, а не файл";
+        QTest::newRow("unreadable file")  << "unreadable file"  << read + "Доступ запрещён";
+        QTest::newRow("read-only folder") << "read-only folder" << write + "Доступ запрещён";
+        QTest::newRow("read-only file")   << "read-only file"   << write + "Файл доступен только для чтения";
+        QTest::newRow("full disk")        << "full disk"        << write + "Нет свободного места на устройстве";
+    }
+    // clang-format on
+    void fileThatCannotBeUsedIsReported()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, line);
+        if (place.contains(QLatin1String("read")) && Unprivileged::Needed()) {
+            if (const QString why = Unprivileged::Unavailable(); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            QString log;
+            QVERIFY2(Unprivileged::RunThisCase(&log), qPrintable(log));
+            return;
+        }
+        TTestProgramFolder folder;
+        TFullDisk disk;
+        QString home = folder.Path();
+        if (place == QLatin1String("full disk")) {
+            QString why;
+            if (!disk.Mount(&why))
+                QSKIP(qPrintable(why));
+            home = disk.Path();
+            qputenv("QUORVANEL_HOME", QFile::encodeName(home));
+        }
+        const QString path = home + QStringLiteral("QuorvanelSet.ini");
+        // Left by an earlier version, so that the start has to write.
+        const QByteArray before = "[LOCAL]\r\nVER=0.1\r\nLAUNCHCOUNTER=4\r\n[NOTICE]\r\nV1_2_0_1=1\r\n";
+        if (place == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(path));
+        else
+            WriteBytes(path, before);
+        if (place == QLatin1String("unreadable file"))
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        if (place == QLatin1String("read-only file"))
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        if (place == QLatin1String("read-only folder"))
+            QVERIFY(QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (place == QLatin1String("full disk"))
+            QVERIFY(disk.Fill());
+
+        TScriptedUi ui;
+        auto settings = MakeObject<TClassMainSettings>();
+        const bool written = settings->WriteParam(QStringLiteral("LaunchCounter"), 5);
+        QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        QVERIFY(!written);
+        const QString expected = line.arg(path);
+        QCOMPARE(settings->Errors().Lines().last(), expected);
+        // One warning for the run, whatever failed after it.
+        QCOMPARE(settings->FileProblem(), QStringLiteral("Настройки программы не сохраняются.\r\n") + expected);
+        if (place == QLatin1String("directory"))
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(ReadBytes(path), before);
+        QVERIFY(ui.Shown.isEmpty());
     }
 
     void prepareAndClearTempFolder()

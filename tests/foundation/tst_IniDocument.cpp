@@ -1,8 +1,20 @@
 #include "foundation/CodecUnit.h"
 #include "foundation/IniDocumentUnit.h"
+#include "support/FullDiskUnit.h"
+#include "support/UnprivilegedUnit.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestIniDocument : public QObject {
     Q_OBJECT
@@ -84,12 +96,28 @@ private Q_SLOTS:
         QCOMPARE(ini.Keys(QStringLiteral("A")), (QStringList{QStringLiteral("K"), QStringLiteral("NEW")}));
     }
 
-    void utf8FileIsRewrittenInCp1251()
+    void utf8FileKeepsItsEncoding()
     {
+        // Someone chose UTF-8 to hold a folder cp1251 has no letters for.
+        const QByteArray before = "\xEF\xBB\xBF[A]\r\nDIR=/data/\xE6\x8A\xA5\xE5\x91\x8A\r\nK=\xD0\x9F\r\n";
         TIniDocument ini;
-        ini.Parse(QByteArray("\xEF\xBB\xBF[A]\r\nK=\xD0\x9F\r\n"));
-        ini.SetValue(QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("ж"));
-        QCOMPARE(ini.ToBytes(), QByteArray("[A]\r\nK=\xCF\r\nL=\xE6\r\n"));
+        ini.Parse(before);
+        QVERIFY(ini.IsUtf8());
+        QCOMPARE(ini.Value(QStringLiteral("A"), QStringLiteral("DIR")), QStringLiteral("/data/报告"));
+        QVERIFY(ini.CanStore(QStringLiteral("报告")));
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("ж"));
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("新"));
+        // The mark stays, the untouched line keeps its bytes, new text is UTF-8.
+        QCOMPARE(
+            ini.ToBytes(),
+            QByteArray("\xEF\xBB\xBF[A]\r\nDIR=/data/\xE6\x8A\xA5\xE5\x91\x8A\r\nK=\xD0\xB6\r\nL=\xE6\x96\xB0\r\n"));
+
+        // A cp1251 file cannot hold such text and says so.
+        TIniDocument cp1251;
+        cp1251.Parse("[A]\r\nK=\xCF\r\n");
+        QVERIFY(!cp1251.IsUtf8());
+        QVERIFY(cp1251.CanStore(QStringLiteral("Ёлка №5")));
+        QVERIFY(!cp1251.CanStore(QStringLiteral("报告")));
     }
 
     void lineBreaksInAValueCannotMakeNewLines()
@@ -123,11 +151,71 @@ private Q_SLOTS:
         TIniDocument again;
         QVERIFY(again.Load(path));
         QCOMPARE(again.Value(QStringLiteral("a"), QStringLiteral("k")), QStringLiteral("new"));
+    }
 
-        // Nowhere to write: an error, and nothing half-written.
+    // clang-format off
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder")   << "missing folder"   << "Нет такого файла или папки";
+        QTest::newRow("directory")        << "directory"        << "Это папка, а не файл";
+        QTest::newRow("full disk")        << "full disk"        << "Нет свободного места на устройстве";
+        QTest::newRow("almost full disk") << "almost full disk" << "Нет свободного места на устройстве";
+        QTest::newRow("read-only folder") << "read-only folder" << "Доступ запрещён";
+        QTest::newRow("read-only file")   << "read-only file"   << "Файл доступен только для чтения";
+    }
+    // clang-format on
+    void failedSaveKeepsTheOldFile()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        const bool asUser = place.startsWith(QLatin1String("read-only"));
+        if (asUser && Unprivileged::Needed()) {
+            if (const QString why = Unprivileged::Unavailable(); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            QString log;
+            QVERIFY2(Unprivileged::RunThisCase(&log), qPrintable(log));
+            return;
+        }
+        QTemporaryDir dir;
+        TFullDisk disk;
+        QString folder = dir.path();
+        const bool full = place.endsWith(QLatin1String("full disk"));
+        if (full) {
+            QString why;
+            if (!disk.Mount(&why))
+                QSKIP(qPrintable(why));
+            folder = disk.Path();
+        }
+        const QString path = QDir(folder).filePath(
+            place == QLatin1String("missing folder") ? QStringLiteral("no/set.ini") : QStringLiteral("set.ini"));
+        TIniDocument ini;
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("old"));
+        if (place == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(path));
+        else if (place != QLatin1String("missing folder"))
+            QVERIFY(ini.Save(path));
+        const QByteArray before = ReadBytes(path);
+        // Almost full: the new file, larger than the space left, would be
+        // cut short halfway.
+        if (full)
+            QVERIFY(disk.Fill(place == QLatin1String("full disk") ? 0 : 4096));
+        if (place == QLatin1String("read-only folder"))
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (place == QLatin1String("read-only file"))
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("new"));
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("PAD"), QString(6000, QLatin1Char('x')));
         QString error;
-        QVERIFY(!ini.Save(dir.filePath(QStringLiteral("missing/set.ini")), &error));
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!ini.Save(path, &error));
+        QCOMPARE(error, reason);
+        QCOMPARE(ReadBytes(path), before);
+        // No temporary file left behind either.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 };
 

@@ -559,6 +559,50 @@ private Q_SLOTS:
         QCOMPARE(Read(QStringLiteral("moved.gdb"), QStringLiteral("select count(*) from ff_f008")),
                  QStringLiteral("3"));
     }
+
+    // clang-format off
+    void settingsThatCannotBeSavedAreSaidOnce_data()
+    {
+        QTest::addColumn<bool>("references");
+        QTest::newRow("references loaded") << true;
+        QTest::newRow("references missing") << false;
+    }
+    // clang-format on
+    void settingsThatCannotBeSavedAreSaidOnce()
+    {
+        QFETCH(bool, references);
+        Place(kTemplate);
+        if (references)
+            Prepare(kTemplate, References());
+        // Nothing can be read from it or written to it.
+        QVERIFY(QDir().mkpath(File(QStringLiteral("QuorvanelSet.ini"))));
+        const QString warning = QStringLiteral("Настройки программы не сохраняются.\r\nНе удалось прочитать файл "
+                                               "настроек:\r\n") +
+                                File(QStringLiteral("QuorvanelSet.ini")) + QStringLiteral("\r\nЭто папка, а не файл");
+        for (int start = 0; start < 2; ++start) {
+            const TInfoRecord &log = Start();
+            QVERIFY(!m_settings->StopRequested);
+            const QString errors = m_dm->StartErrors();
+            QVERIFY2(references ? errors == warning : errors.endsWith(QStringLiteral("\r\n") + warning),
+                     qPrintable(errors));
+            QCOMPARE(errors.count(QStringLiteral("Настройки программы не сохраняются.")), 1);
+            // In maroon with the other remarks, and the log waits to be read.
+            QCOMPARE(log.lines[8].text, errors);
+            QCOMPARE(log.lines[8].colour, Colors::clMaroon);
+            QCOMPARE(log.shown.last(), qMakePair(true, true));
+        }
+    }
+
+    void versionThatIsNoNumberIsSaidInRussian()
+    {
+        Place(kDb);
+        Prepare(kDb, {QStringLiteral("update dbset set val_str='1.abc' where name='VERSION'")});
+        const TInfoRecord &log = Start();
+        QVERIFY(m_settings->StopRequested);
+        QCOMPARE(LastLine(log),
+                 QStringLiteral("Некорректный номер версии \"1.abc\": \"abc\" не является целым числом."));
+        QCOMPARE(log.lines.last().colour, Colors::clRed);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -1,12 +1,15 @@
 #include "database/scripts/ClassUpdateScriptUnit.h"
 
 #include "database/ClassConnectionBaseUnit.h"
+#include "database/firebird/IBDatabaseUnit.h"
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/CodecUnit.h"
+#include "foundation/FileErrorUnit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 
 namespace {
 
@@ -27,6 +30,19 @@ bool ReadLine(QFile &file, QString &line)
     return true;
 }
 
+// The entries of folder named name without regard to case: the script was
+// written for a file system that does not tell "OLD.DLL" from "old.dll".
+QStringList EntriesNamed(const QString &folder, const QString &name, QDir::Filters kind)
+{
+    QStringList found;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries)
+        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            found.append(entry.filePath());
+    return found;
+}
+
 } // namespace
 
 TClassUpdateScript::TClassUpdateScript(TClassConnectionBase *connection, const QString &programFolder,
@@ -41,7 +57,8 @@ void TClassUpdateScript::RunUpdateScript(QString &errorText)
     errorText.clear();
     QFile file(ScriptPath());
     if (!file.open(QIODevice::ReadOnly))
-        throw EClassException(QStringLiteral("Cannot open file \"%1\". %2").arg(ScriptPath(), file.errorString()));
+        throw EClassException(QStringLiteral("Не удалось открыть файл \"") + ScriptPath() + QStringLiteral("\".\r\n") +
+                              FileErrors::Text(file));
 
     // Read once: a line that advances the version does not change which of
     // the later lines run.
@@ -59,6 +76,13 @@ void TClassUpdateScript::RunUpdateScript(QString &errorText)
             if (!ReadLine(file, line))
                 line.clear();
         }
+        // A script need not end with TRANSCOMMIT: what ran without a failure
+        // is kept, as the script file is deleted and never runs again.
+        // Leaving it open would let the detach after the update roll it
+        // back behind a report of success.
+        line.clear();
+        if (m_connection->InTransaction())
+            CommitWork(QStringLiteral("Ошибка при подтверждении транзакции в конце сценария обновления."));
     } catch (const std::exception &) {
         m_connection->Rollback();
         // The run stops at its first failure, so there is never more than one.
@@ -96,7 +120,7 @@ void TClassUpdateScript::RunLine(const QString &line, const QString &databaseVer
         if (command == QLatin1String("TRANSSTART"))
             m_connection->StartTransaction();
         else if (command == QLatin1String("TRANSCOMMIT"))
-            m_connection->Commit();
+            CommitWork(QStringLiteral("Ошибка при подтверждении транзакции."));
         else if (command == QLatin1String("DELFILE"))
             DeleteFile(parameter);
     } else if (kind == QLatin1String("SQL")) {
@@ -106,16 +130,51 @@ void TClassUpdateScript::RunLine(const QString &line, const QString &databaseVer
     }
 }
 
+void TClassUpdateScript::CommitWork(const QString &lead)
+{
+    if (m_connection->Commit())
+        return;
+    // The engine checks some work only now (a unique index over duplicate
+    // values), and the connection keeps no line of a failed commit.
+    QString reason;
+    if (const auto *database = dynamic_cast<const TIBDatabase *>(m_connection->Component()))
+        reason = database->Connection().lastError().text().trimmed();
+    m_connection->Errors().Clear();
+    m_connection->Errors().Add(reason.isEmpty() ? lead : lead + QStringLiteral("\r\n") + reason);
+    throw EAbort();
+}
+
 void TClassUpdateScript::DeleteFile(const QString &name) const
 {
     // Only files inside the program folder: a name that climbs out of it is
     // ignored like any file that cannot be deleted.
-    const QString folder = QDir::cleanPath(QDir(m_folder).absolutePath());
-    QString relative = name;
+    QString relative = name.trimmed();
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + relative);
-    if (relative.trimmed().isEmpty() || !path.startsWith(folder + QLatin1Char('/')))
+    if (relative.isEmpty() || QDir::isAbsolutePath(relative))
         return;
-    if (QFileInfo(path).isFile())
-        QFile::remove(path);
+    relative = QDir::cleanPath(relative);
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")))
+        return;
+    const QString folder = QDir(m_folder).canonicalPath();
+    if (folder.isEmpty())
+        return;
+
+    // Every folder on the way and the file itself are matched without
+    // regard to case; a folder that leads elsewhere through a link is not
+    // followed.
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList folders{folder};
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        QStringList next;
+        for (const QString &dir : std::as_const(folders))
+            for (const QString &found : EntriesNamed(dir, parts[i], QDir::Dirs)) {
+                const QString real = QFileInfo(found).canonicalFilePath();
+                if (real.startsWith(folder + QLatin1Char('/')))
+                    next.append(real);
+            }
+        folders = next;
+    }
+    for (const QString &dir : std::as_const(folders))
+        for (const QString &found : EntriesNamed(dir, parts.last(), QDir::Files))
+            QFile::remove(found);
 }

@@ -11,6 +11,8 @@ class QWidget;
 // Keeps a window's placement (and a few chosen values of its controls) in
 // an ini file between runs. A form owns one; it does nothing until made
 // Active, so only the windows that ask for it remember where they were.
+// The file is written the way the settings file is (TIniDocument): whole or
+// not at all, so that a full disk never leaves it empty.
 class TFormStorage {
 public:
     enum Option : unsigned { Position = 1, Size = 2, State = 4 };
@@ -31,7 +33,9 @@ public:
 
     // Puts the form where it was; false when nothing was stored for it.
     bool Restore(QWidget *form, const QString &section) const;
-    void Save(const QWidget *form, const QString &section) const;
+    // False, with a line the caller can show in error, when the file could
+    // not be read or written; the file is then as it was.
+    bool Save(const QWidget *form, const QString &section, QString *error = nullptr) const;
 
 private:
     struct TStoredValue {
