@@ -20,10 +20,13 @@ TClassLpu::TClassLpu(TComponent *owner) : TClassBaseDB(owner)
     SetQueryIndex(0);
     Queries = {
         // Firebird spells the substring of the territory join with from/for.
+        // Only a code that begins with five digits is cast (the territory
+        // view keeps the same rule): a blank or lettered OKATO would fail
+        // the whole statement, and the institution could not be loaded.
         QStringLiteral("select l.npp,l.nppprev,l.nppprev2,l.name,l.nameshort,l.terrname_,l.okato,l.okpo,l.foms,"
                        "master,nor_pay, l.ogrn,l.addr,l.phone,coalesce(c.terr_id,0) terr_id,l.skor_mp,l.date_end "
-                       "from lpu_v l left join terrokato_v c on cast(substring(l.okato from 1 for 5) as integer)="
-                       "c.okatosubtr where l.npp=:lpu"),
+                       "from lpu_v l left join terrokato_v c on cast(case when l.okato similar to '[0-9]{5}%' "
+                       "then substring(l.okato from 1 for 5) end as integer)=c.okatosubtr where l.npp=:lpu"),
         QStringLiteral("select l.npp,l.nppprev,l.nppprev2,l.name,l.nameshort,null terrname_,l.okato,l.okpo,"
                        "l.fomc foms,master,nor_pay, l.ogrn,l.adress addr,l.phone,null terr_id,l.skor_mp,l.date_end "
                        "from lpu l where l.npp=:lpu"),

@@ -100,6 +100,48 @@ private Q_SLOTS:
         QCOMPARE(lpu->date_end, DateTimeConv::FromQDate(QDate(2019, 7, 1)));
     }
 
+    // The territory joined by OKATO: a code that does not begin with five
+    // digits finds none, and the institution still loads.
+    // clang-format off
+    void territoryByOkato_data()
+    {
+        QTest::addColumn<QVariant>("okato");
+        QTest::addColumn<QString>("terrId");
+        QTest::newRow("normal")               << QVariant("24401000000") << "1";
+        QTest::newRow("other territory")      << QVariant("24203000000") << "0";
+        QTest::newRow("blank")                << QVariant("")            << "0";
+        QTest::newRow("blanks")               << QVariant("     ")       << "0";
+        QTest::newRow("not numeric")          << QVariant("нет данных")  << "0";
+        QTest::newRow("letter in the prefix") << QVariant("2440А000000") << "0";
+        QTest::newRow("shorter than five")    << QVariant("244")         << "0";
+        QTest::newRow("none")                 << QVariant()              << "0";
+    }
+    // clang-format on
+    void territoryByOkato()
+    {
+        QFETCH(QVariant, okato);
+        QFETCH(QString, terrId);
+        auto &c = m_fx->Connection();
+        c.SetSQL(QStringLiteral("insert into lpu (npp,nppprev,nppprev2,name,nameshort,okato,okpo,ogrn,fomc,master) "
+                                "values (7,0,1,'Амбулатория','Амб',:okato,'1','1023700000007',1,0)"));
+        c.SetParamValue(okato, QStringLiteral("okato"));
+        QVERIFY2(c.Execute(), qPrintable(c.Errors().GetText()));
+        QVERIFY(c.Commit());
+
+        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        QVERIFY2(lpu->Load(7), qPrintable(lpu->Connection()->Errors().GetText()));
+        QCOMPARE(lpu->npp, QStringLiteral("007"));
+        QCOMPARE(lpu->name, QStringLiteral("Амбулатория"));
+        QCOMPARE(lpu->okato, okato.toString());
+        QCOMPARE(lpu->terr_id, terrId);
+        // The territory by the institution's own reference is another matter.
+        QCOMPARE(lpu->terrname_, QStringLiteral("Территория ТФОМС"));
+        QCOMPARE(lpu->Errors().Count(), 0);
+        // The institutions next to it still load as before.
+        QVERIFY(lpu->Load(5));
+        QCOMPARE(lpu->terr_id, QStringLiteral("1"));
+    }
+
     // clang-format off
     void loadFails_data()
     {
