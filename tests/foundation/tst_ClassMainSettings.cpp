@@ -1,8 +1,7 @@
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/CodecUnit.h"
 #include "foundation/DatabaseDefaultsUnit.h"
-#include "support/ScriptedUiUnit.h"
-#include "support/TestDatabaseUnit.h"
+#include "support/TestFrameUnit.h"
 
 #include "QuorvanelVersion.h"
 
@@ -38,26 +37,31 @@ QString ReadText(const QString &path)
 class TestClassMainSettings : public QObject {
     Q_OBJECT
 
+    // Each test function has a program folder of its own: the settings file
+    // and the folders live there.
+    TTestFrame m_frame;
+
 private Q_SLOTS:
+    void init() { QVERIFY2(m_frame.Start(TTestFrame::TWith::Folder), qPrintable(m_frame.Error)); }
+    void cleanup() { m_frame.Stop(); }
+
     void constructionRecordsTheProgram()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
-        QVERIFY(ui.Shown.isEmpty()); // version record present
+        QVERIFY(m_frame.Ui().Shown.isEmpty()); // version record present
         QCOMPARE(settings->RecordClass(), QStringLiteral("TClassMainSettings"));
         QCOMPARE(settings->Version, QStringLiteral("1.0.0.4"));
-        QCOMPARE(settings->SettingsFile, folder.File(QStringLiteral("QuorvanelSet.ini")));
-        QCOMPARE(settings->ProgramFolder, folder.Path());
-        QCOMPARE(settings->Folder + QLatin1Char('/'), folder.Path());
-        QCOMPARE(settings->TempFolder, folder.File(QStringLiteral("_tmp_")));
-        QCOMPARE(settings->TemplatesFolder, folder.File(QStringLiteral("Templates")));
+        QCOMPARE(settings->SettingsFile, m_frame.Folder().File(QStringLiteral("QuorvanelSet.ini")));
+        QCOMPARE(settings->ProgramFolder, m_frame.Folder().Path());
+        QCOMPARE(settings->Folder + QLatin1Char('/'), m_frame.Folder().Path());
+        QCOMPARE(settings->TempFolder, m_frame.Folder().File(QStringLiteral("_tmp_")));
+        QCOMPARE(settings->TemplatesFolder, m_frame.Folder().File(QStringLiteral("Templates")));
         QCOMPARE(settings->ProgramVersion, QStringLiteral(QV_FILE_VERSION));
         QCOMPARE(settings->ProductName, QStringLiteral("Кварсель"));
         QCOMPARE(settings->ExeBuildDate, QStringLiteral(QV_BUILD_DATE));
         QCOMPARE(settings->OperatorId, QStringLiteral("1"));
         QVERIFY(!settings->StopRequested);
-        QCOMPARE(settings->DBParam->DatabasePath, folder.File(QStringLiteral("quorvanel.gdb")));
+        QCOMPARE(settings->DBParam->DatabasePath, m_frame.Folder().File(QStringLiteral("quorvanel.gdb")));
         QCOMPARE(settings->DBParam->UpdateFileName, QStringLiteral("quorvanel_updt.gdb"));
         QCOMPARE(settings->DBParam->Version, QStringLiteral("1.0.0.1"));
         // The version is written at once, in its section, upper-cased.
@@ -67,8 +71,6 @@ private Q_SLOTS:
 
     void taggedEntries()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         const QString guid = QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}");
         QVERIFY(settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("FormMain.lpu"), 123));
@@ -96,13 +98,11 @@ private Q_SLOTS:
         // Removing a field that is not there writes nothing new.
         QVERIFY(settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("Other.X"), QString()));
         QVERIFY(!ReadText(settings->SettingsFile).contains(QStringLiteral("OTHER")));
-        QVERIFY(ui.Shown.isEmpty());
+        QVERIFY(m_frame.Ui().Shown.isEmpty());
     }
 
     void emptyValueRemovesTheEntry()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         QVERIFY(settings->WriteParam(QStringLiteral("LaunchCounter"), 5));
         QCOMPARE(settings->ReadParam(QStringLiteral("LOCAL"), QStringLiteral("launchcounter")), QStringLiteral("5"));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         // Never written at all: empty, no message.
         QCOMPARE(settings->ReadParam(QStringLiteral("Report"), QStringLiteral("R1.Dir")), QString());
         QCOMPARE(settings->ReadParam(QStringLiteral("Nowhere")), QString());
-        QVERIFY(ui.Shown.isEmpty());
+        QVERIFY(m_frame.Ui().Shown.isEmpty());
     }
 
     // clang-format off
@@ -127,8 +127,6 @@ private Q_SLOTS:
     void threePartNameIsRefused()
     {
         QFETCH(bool, reading);
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         QVERIFY(settings->WriteParam(QStringLiteral("A"), QStringLiteral("B.C"), QStringLiteral("1")));
         const QByteArray before = ReadBytes(settings->SettingsFile);
@@ -138,19 +136,17 @@ private Q_SLOTS:
         else
             QVERIFY(!settings->WriteParam(QStringLiteral("A"), QStringLiteral("A.B.C"), QStringLiteral("x")));
 
-        QCOMPARE(ui.Shown.size(), 1);
-        QCOMPARE(ui.Shown[0].text, kNesting);
-        QCOMPARE(ui.Shown[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(ui.Shown[0].dlgType, mtError);
+        QCOMPARE(m_frame.Ui().Shown.size(), 1);
+        QCOMPARE(m_frame.Ui().Shown[0].text, kNesting);
+        QCOMPARE(m_frame.Ui().Shown[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(m_frame.Ui().Shown[0].dlgType, mtError);
         QCOMPARE(ReadBytes(settings->SettingsFile), before);
     }
 
     void lookupIgnoresCaseOfAHandWrittenFile()
     {
-        TTestProgramFolder folder;
-        WriteBytes(folder.File(QStringLiteral("QuorvanelSet.ini")),
+        WriteBytes(m_frame.Folder().File(QStringLiteral("QuorvanelSet.ini")),
                    "[forms]\r\nFormMain=<LPU>5</LPU>\r\n[Local]\r\nver=0.1\r\n");
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         QCOMPARE(settings->ReadParam(QStringLiteral("Forms"), QStringLiteral("FormMain.lpu")), QStringLiteral("5"));
         // Tags are upper case: a lower-case tag in the file is another field.
@@ -161,8 +157,6 @@ private Q_SLOTS:
 
     void cyrillicIsStoredInCp1251()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         const QString dir = QStringLiteral("/home/пользователь/Отчёты «№1»");
         QVERIFY(settings->WriteParam(QStringLiteral("Report"), QStringLiteral("R1.Dir"), dir));
@@ -186,8 +180,6 @@ private Q_SLOTS:
 
     void valueOutsideCp1251IsRefused()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         QVERIFY(settings->WriteParam(QStringLiteral("RepDirDef"), QStringLiteral("/data/Отчёты")));
         const QByteArray before = ReadBytes(settings->SettingsFile);
@@ -212,15 +204,13 @@ private Q_SLOTS:
     void junkFileSurvives()
     {
         QFETCH(QByteArray, bytes);
-        TTestProgramFolder folder;
-        const QString path = folder.File(QStringLiteral("QuorvanelSet.ini"));
+        const QString path = m_frame.Folder().File(QStringLiteral("QuorvanelSet.ini"));
         WriteBytes(path, bytes);
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         QVERIFY(settings->WriteParam(QStringLiteral("BackUpLast"), QStringLiteral("06.09.2019")));
         QCOMPARE(settings->ReadParam(QStringLiteral("BackUpLast")), QStringLiteral("06.09.2019"));
         QCOMPARE(settings->ReadParam(QStringLiteral("Ver")), QStringLiteral(QV_FILE_VERSION));
-        QVERIFY(ui.Shown.isEmpty());
+        QVERIFY(m_frame.Ui().Shown.isEmpty());
         // Every line the program did not write is still there.
         const QString text = ReadText(path);
         const QString original =
@@ -233,8 +223,6 @@ private Q_SLOTS:
 
     void passwordHasADefaultAndStaysOutOfTheFile()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         QCOMPARE(settings->DBParam->Password(), DatabaseDefaults::Password());
         QCOMPARE(settings->DBParam->UserName(), DatabaseDefaults::UserName());
@@ -245,8 +233,6 @@ private Q_SLOTS:
 
     void unreadableFileIsNotOverwritten()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         // Something that exists but cannot be read as a file.
         QFile::remove(settings->SettingsFile);
@@ -260,8 +246,6 @@ private Q_SLOTS:
 
     void prepareAndClearTempFolder()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         const QString temp = settings->TempFolder;
         QVERIFY(settings->PrivFunc->PrepareTempFolder());
@@ -277,7 +261,7 @@ private Q_SLOTS:
         QString unregistered = QStringLiteral("x"), missing = QStringLiteral("y");
         QVERIFY(settings->PrivFunc->CheckRegistration(unregistered, missing, false));
         QVERIFY(unregistered.isEmpty() && missing.isEmpty());
-        QVERIFY(ui.Shown.isEmpty());
+        QVERIFY(m_frame.Ui().Shown.isEmpty());
     }
 
     // clang-format off
@@ -298,24 +282,20 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         QFETCH(QString, text);
         QFETCH(bool, shown);
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         // The place of the folder is taken by a file.
         WriteBytes(settings->TempFolder, "not a folder");
         QVERIFY(!settings->PrivFunc->PrepareTempFolder(operation));
         QCOMPARE(settings->Errors().Lines(), QStringList{text});
-        QCOMPARE(ui.Shown.size(), shown ? 1 : 0);
+        QCOMPARE(m_frame.Ui().Shown.size(), shown ? 1 : 0);
         if (shown) {
-            QCOMPARE(ui.Shown[0].kind, QStringLiteral("exception"));
-            QVERIFY(ui.Shown[0].text.endsWith(text));
+            QCOMPARE(m_frame.Ui().Shown[0].kind, QStringLiteral("exception"));
+            QVERIFY(m_frame.Ui().Shown[0].text.endsWith(text));
         }
     }
 
     void tempFolderThatCannotBeCleared()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         const QString stuck = settings->TempFolder + QStringLiteral("/stuck.tmp");
         QVERIFY(QDir().mkpath(settings->TempFolder));
@@ -332,32 +312,30 @@ private Q_SLOTS:
         QCOMPARE(prepareErrors, QStringList{text});
         QVERIFY(!cleared);
         QCOMPARE(settings->Errors().Lines(), QStringList{text});
-        QCOMPARE(ui.Shown.size(), 1); // only the one asked to show
-        QVERIFY(ui.Shown[0].text.endsWith(text));
+        QCOMPARE(m_frame.Ui().Shown.size(), 1); // only the one asked to show
+        QVERIFY(m_frame.Ui().Shown[0].text.endsWith(text));
     }
 
     void reportFolder()
     {
-        TTestProgramFolder folder;
-        TScriptedUi ui;
         auto settings = MakeObject<TClassMainSettings>();
         // Nothing chosen yet: the program's own Reports.
-        const QString reports = folder.File(QStringLiteral("Reports"));
+        const QString reports = m_frame.Folder().File(QStringLiteral("Reports"));
         QCOMPARE(settings->PrivFunc->ReportFolder(), reports);
         QVERIFY(QFileInfo(reports).isDir());
         QCOMPARE(settings->ReadParam(QStringLiteral("RepDirDef")), reports);
 
         // A chosen folder is made and remembered, and is the default next time.
-        const QString chosen = folder.File(QStringLiteral("мои/отчёты"));
+        const QString chosen = m_frame.Folder().File(QStringLiteral("мои/отчёты"));
         QCOMPARE(settings->PrivFunc->ReportFolder(chosen), chosen);
         QVERIFY(QFileInfo(chosen).isDir());
         QCOMPARE(settings->PrivFunc->ReportFolder(), chosen);
 
         // One that cannot be made falls back to Reports.
-        WriteBytes(folder.File(QStringLiteral("file")), "x");
-        QCOMPARE(settings->PrivFunc->ReportFolder(folder.File(QStringLiteral("file/sub"))), reports);
+        WriteBytes(m_frame.Folder().File(QStringLiteral("file")), "x");
+        QCOMPARE(settings->PrivFunc->ReportFolder(m_frame.Folder().File(QStringLiteral("file/sub"))), reports);
         QCOMPARE(settings->ReadParam(QStringLiteral("RepDirDef")), reports);
-        QVERIFY(ui.Shown.isEmpty());
+        QVERIFY(m_frame.Ui().Shown.isEmpty());
     }
 };
 
