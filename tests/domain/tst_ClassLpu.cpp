@@ -212,14 +212,27 @@ private Q_SLOTS:
         auto copy = MakeObject<TClassLpu>();
         copy->Assign(lpu.get());
         QCOMPARE(copy->IsEmpty(), lpu->IsEmpty());
-        QCOMPARE(copy->npp, lpu->npp);
+        const QStringList texts = {lpu->npp,  lpu->name,    lpu->terrname_, lpu->okato,    lpu->ogrn,
+                                   lpu->okpo, lpu->terr_id, lpu->nppprev,   lpu->nppprev2, lpu->DisplayText,
+                                   lpu->addr, lpu->phone,   lpu->nameshort};
+        const QStringList copied = {copy->npp,  copy->name,    copy->terrname_, copy->okato,    copy->ogrn,
+                                    copy->okpo, copy->terr_id, copy->nppprev,   copy->nppprev2, copy->DisplayText,
+                                    copy->addr, copy->phone,   copy->nameshort};
+        QCOMPARE(copied, texts);
+        QVERIFY(!texts.contains(QString()));
+        QCOMPARE(copy->foms, lpu->foms);
         QCOMPARE(copy->master, lpu->master);
-        QCOMPARE(copy->DisplayText, lpu->DisplayText);
+        QCOMPARE(copy->skor_mp, lpu->skor_mp);
+        QVERIFY(lpu->foms && lpu->master && lpu->skor_mp);
         QVERIFY(copy->Connection());
         QVERIFY(copy->Connection() != lpu->Connection());
         QCOMPARE(copy->GetConnectionComponent(), lpu->GetConnectionComponent());
         lpu.reset();
         QVERIFY(copy->Load(12));
+        QCOMPARE(copy->date_end, DateTimeConv::FromQDate(QDate(2019, 7, 1)));
+        auto closed = MakeObject<TClassLpu>();
+        closed->Assign(copy.get());
+        QCOMPARE(closed->date_end, copy->date_end);
 
         // A source without a connection leaves the copy without one.
         auto bare = MakeObject<TClassLpu>();
