@@ -40,7 +40,6 @@ void TClassSector::SetQueryIndex(int index)
 
 const TEntityColumns<TClassSector> &TClassSector::Columns()
 {
-    using TColumn = TEntityColumn<TClassSector>;
     static const TEntityColumns<TClassSector> columns = {
         {&TClassSector::guid, "guid"},
         {&TClassSector::idsect, "idsect"},
@@ -49,13 +48,14 @@ const TEntityColumns<TClassSector> &TClassSector::Columns()
         {&TClassSector::atp, "atp", -1},
         {&TClassSector::numexport, "numexport", -1},
         {&TClassSector::oper_id, "oper_id"},
-        // Read beside the table: dates as text, the key as remembered.
+        // Not read from the row: the dates come as text, the old key from
+        // RememberKey.
         {&TClassSector::dateexport},
         {&TClassSector::dateins},
         {&TClassSector::dateoper},
         {&TClassSector::OldKey},
         {&TClassSector::OldType},
-        TColumn(&TClassSector::OldNumber),
+        {&TClassSector::OldNumber},
     };
     return columns;
 }

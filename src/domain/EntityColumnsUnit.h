@@ -14,8 +14,8 @@
 // A member with a column name is read from that column of the current row.
 // A member without one (a conversion, a text built from others, a key
 // remembered for an update) is read beside the table, but still cleared and
-// copied by it. Flags never have a column here: each column spells its true
-// its own way ("1", "2"), so the entity reads them itself.
+// copied by it. Flags have no column here: each column writes true its own
+// way ("1", "2"), so the entity reads them itself.
 template <class TEntity> struct TEntityColumn {
     using TMember = std::variant<QString TEntity::*, int TEntity::*, TDateTime TEntity::*, bool TEntity::*>;
 
