@@ -34,6 +34,65 @@ void TClassConnectionBase::SetConnection(TComponent *component)
     m_component = component;
 }
 
+bool TClassConnectionBase::GetUniDirectional() const
+{
+    return false;
+}
+
+void TClassConnectionBase::SetUniDirectional(bool value)
+{
+    Q_UNUSED(value);
+}
+
+void TClassConnectionBase::LoadParamFromFile(const QString &fileName, const QString &name)
+{
+    Q_UNUSED(fileName);
+    Q_UNUSED(name);
+}
+
+void TClassConnectionBase::SetParamDataType(TFieldType type, const QString &name)
+{
+    Q_UNUSED(type);
+    Q_UNUSED(name);
+}
+
+QVariant TClassConnectionBase::GetParamValue(const QString &name) const
+{
+    Q_UNUSED(name);
+    return QVariant();
+}
+
+bool TClassConnectionBase::ParamExists(const QString &name) const
+{
+    Q_UNUSED(name);
+    return false;
+}
+
+bool TClassConnectionBase::InTransaction()
+{
+    return false;
+}
+
+bool TClassConnectionBase::Commit()
+{
+    return false;
+}
+
+bool TClassConnectionBase::Rollback()
+{
+    return false;
+}
+
+bool TClassConnectionBase::StartTransaction()
+{
+    return false;
+}
+
+TDateTime TClassConnectionBase::GetSysDate()
+{
+    return 0.0;
+}
+
 void TClassConnectionBase::Close()
 {
     if (m_dataSet)

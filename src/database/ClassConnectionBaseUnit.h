@@ -37,28 +37,32 @@ public:
     virtual void SetConnected(bool value) = 0;
     virtual QString GetDatabaseName() const = 0;
     virtual void SetDatabaseName(const QString &name) = 0;
-    virtual bool GetUniDirectional() const = 0;
-    virtual void SetUniDirectional(bool value) = 0;
+    // Uni-directional reading, file parameters, parameter types, reading a
+    // parameter back, transactions and the server clock are Firebird's; the
+    // defaults answer as a connection without them: nothing done, false, an
+    // empty value, day zero.
+    virtual bool GetUniDirectional() const;
+    virtual void SetUniDirectional(bool value);
     virtual void FetchAll() = 0;
     virtual void Close();
     // Parameter operations throw EDatabaseError for a name the statement
     // lacks: that is the caller's mistake, not a failure of the database.
     virtual void SetParamValue(const QVariant &value, const QString &name = QString()) = 0;
     virtual void SetParamFromField(const TField &field, const QString &name = QString()) = 0;
-    virtual void LoadParamFromFile(const QString &fileName, const QString &name = QString()) = 0;
+    virtual void LoadParamFromFile(const QString &fileName, const QString &name = QString());
     virtual void ClearParam(const QString &name = QString()) = 0;
-    virtual void SetParamDataType(TFieldType type, const QString &name = QString()) = 0;
-    virtual QVariant GetParamValue(const QString &name = QString()) const = 0;
-    virtual bool ParamExists(const QString &name) const = 0;
-    virtual bool InTransaction() = 0;
-    virtual bool Commit() = 0;
-    virtual bool Rollback() = 0;
-    virtual bool StartTransaction() = 0;
+    virtual void SetParamDataType(TFieldType type, const QString &name = QString());
+    virtual QVariant GetParamValue(const QString &name = QString()) const;
+    virtual bool ParamExists(const QString &name) const;
+    virtual bool InTransaction();
+    virtual bool Commit();
+    virtual bool Rollback();
+    virtual bool StartTransaction();
     virtual bool Execute(const QString &sql = QString());
     // Runs text as it stands, with no parameters looked for in it.
     virtual bool ExecuteDirect(const QString &sql);
     virtual int RecordCount(bool fetchAll = false) = 0;
-    virtual TDateTime GetSysDate() = 0;
+    virtual TDateTime GetSysDate();
 
     using TFactory = std::function<std::unique_ptr<TClassConnectionBase>(TComponent *)>;
     static void RegisterConnectionClass(const QString &className, TFactory factory);

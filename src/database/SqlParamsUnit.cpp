@@ -1,16 +1,8 @@
 #include "database/SqlParamsUnit.h"
 
+#include "database/SqlTextUnit.h"
 #include "foundation/DateTimeUnit.h"
 #include "foundation/ExceptionsUnit.h"
-
-namespace {
-
-bool IsNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
-
-} // namespace
 
 void TSqlParams::Clear()
 {
@@ -35,61 +27,15 @@ void TSqlParams::RemoveAll()
 void TSqlParams::Parse(const QString &text)
 {
     Clear();
-    m_positional.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text[i];
-        // Quoted literals and identifiers are copied untouched.
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (text[j] == c) {
-                    if (j + 1 < n && text[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            m_positional += text.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
+    m_positional = SqlText::ReplacePlaceholders(text, [this](const QString &name) {
+        int index = IndexOf(name);
+        if (index < 0) {
+            m_params.append(TParam{name, QVariant(), TFieldType::Unknown});
+            index = static_cast<int>(m_params.size()) - 1;
         }
-        if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
-            qsizetype j = text.indexOf(QLatin1Char('\n'), i);
-            if (j < 0)
-                j = n;
-            m_positional += text.mid(i, j - i);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
-            qsizetype j = text.indexOf(QLatin1String("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            m_positional += text.mid(i, j - i);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char(':') && i + 1 < n && IsNameChar(text[i + 1])) {
-            qsizetype j = i + 1;
-            while (j < n && IsNameChar(text[j]))
-                ++j;
-            const QString name = text.mid(i + 1, j - i - 1);
-            int index = IndexOf(name);
-            if (index < 0) {
-                m_params.append(TParam{name, QVariant(), TFieldType::Unknown});
-                index = static_cast<int>(m_params.size()) - 1;
-            }
-            m_placeholders.append(index);
-            m_positional += QLatin1Char('?');
-            i = j;
-            continue;
-        }
-        m_positional += c;
-        ++i;
-    }
+        m_placeholders.append(index);
+        return QStringLiteral("?");
+    });
 }
 
 int TSqlParams::IndexOf(const QString &name) const

@@ -98,22 +98,38 @@ const QStringList &TClassAddress::FederalCities()
     return codes;
 }
 
+const TEntityColumns<TClassAddress> &TClassAddress::Columns()
+{
+    using TColumn = TEntityColumn<TClassAddress>;
+    static const TEntityColumns<TClassAddress> columns = {
+        {&TClassAddress::m_code},
+        {&TClassAddress::m_levels},
+        {&TClassAddress::m_cityId},
+        {&TClassAddress::m_region},
+        {&TClassAddress::m_district},
+        {&TClassAddress::m_city},
+        {&TClassAddress::m_settlement},
+        {&TClassAddress::m_streetId},
+        {&TClassAddress::m_postIndex},
+        {&TClassAddress::m_house},
+        {&TClassAddress::m_indHouse},
+        {&TClassAddress::m_flat},
+        {&TClassAddress::m_flatIndex},
+        // How the address is edited, not what it says: Clear keeps it.
+        TColumn::Kept(&TClassAddress::DefaultCode),
+        TColumn::Kept(TColumn(&TClassAddress::m_streetEnabled)),
+        TColumn::Kept(TColumn(&TClassAddress::m_houseListMode)),
+        TColumn::Kept(TColumn(&TClassAddress::m_houseEnabled)),
+        TColumn::Kept(TColumn(&TClassAddress::m_flatEnabled)),
+        TColumn::Kept(TColumn(&TClassAddress::PostIndexEnabled)),
+    };
+    return columns;
+}
+
 void TClassAddress::Clear()
 {
     TClassBaseDB::Clear();
-    m_code.clear();
-    m_levels.clear();
-    m_cityId.clear();
-    m_region.clear();
-    m_district.clear();
-    m_city.clear();
-    m_settlement.clear();
-    m_streetId.clear();
-    m_postIndex.clear();
-    m_house.clear();
-    m_indHouse.clear();
-    m_flat.clear();
-    m_flatIndex.clear();
+    EntityColumns::Clear(*this, Columns());
     Houses.clear();
 }
 
@@ -125,25 +141,7 @@ void TClassAddress::Assign(const TClassBaseOne *source)
     if (!address)
         return;
     SetConnection(address->GetConnectionComponent());
-    DefaultCode = address->DefaultCode;
-    m_code = address->m_code;
-    m_cityId = address->m_cityId;
-    m_region = address->m_region;
-    m_district = address->m_district;
-    m_city = address->m_city;
-    m_settlement = address->m_settlement;
-    m_streetId = address->m_streetId;
-    m_postIndex = address->m_postIndex;
-    m_house = address->m_house;
-    m_indHouse = address->m_indHouse;
-    m_flat = address->m_flat;
-    m_flatIndex = address->m_flatIndex;
-    m_levels = address->m_levels;
-    m_streetEnabled = address->m_streetEnabled;
-    m_houseListMode = address->m_houseListMode;
-    m_houseEnabled = address->m_houseEnabled;
-    m_flatEnabled = address->m_flatEnabled;
-    PostIndexEnabled = address->PostIndexEnabled;
+    EntityColumns::Assign(*this, *address, Columns());
 }
 
 void TClassAddress::SetCode(const QString &code)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/ClassBaseDBUnit.h"
+#include "domain/EntityColumnsUnit.h"
 
 #include <QStringList>
 
@@ -79,6 +80,7 @@ public:
     void Assign(const TClassBaseOne *source) override;
 
 private:
+    static const TEntityColumns<TClassAddress> &Columns();
     // position counts from 1.
     void SetCodePart(int position, int length, const QString &text);
     // Count of the first column of a count statement; 0 when it fails.

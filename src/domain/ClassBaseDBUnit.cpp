@@ -1,5 +1,7 @@
 #include "domain/ClassBaseDBUnit.h"
 
+#include "domain/EntityRowUnit.h"
+
 TClassBaseDB::TClassBaseDB(TComponent *owner)
 {
     Q_UNUSED(owner);
@@ -22,21 +24,12 @@ void TClassBaseDB::Assign(const TClassBaseOne *source)
 
 void TClassBaseDB::SetConnection(TComponent *component)
 {
-    m_connection.reset();
-    if (!component)
-        return;
-    try {
-        m_connection = TClassConnectionBase::CreateFor(component);
-    } catch (const EClassException &e) {
-        // A component of a kind without a connection class: the entity stays
-        // without one and its loads fail with their usual line.
-        Errors().Add(e.Message());
-    }
+    m_connection.Reset(component, Errors());
 }
 
 TComponent *TClassBaseDB::GetConnectionComponent() const
 {
-    return m_connection ? m_connection->Component() : nullptr;
+    return m_connection.Component();
 }
 
 void TClassBaseDB::SetQueryIndex(int index)
@@ -47,4 +40,14 @@ void TClassBaseDB::SetQueryIndex(int index)
 QString TClassBaseDB::CurrentQuery() const
 {
     return QueryIndex >= 0 && QueryIndex < Queries.size() ? Queries[QueryIndex] : QString();
+}
+
+bool TClassBaseDB::LoadEnveloped(const std::function<bool()> &load)
+{
+    return LoadEnvelope(*this, NotLoadedText(), load);
+}
+
+QString TClassBaseDB::NotLoadedText() const
+{
+    return NotLoadedLine(ClassName());
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "database/ClassConnectionBaseUnit.h"
+#include "domain/EntityConnectionUnit.h"
 #include "foundation/ClassBaseOneUnit.h"
 
 #include <QStringList>
-#include <memory>
+#include <functional>
 
 // Base of the entities that live in the database: a connection of their own
 // (its own query over the shared database component) and the alternative
@@ -21,7 +22,7 @@ public:
     QStringList Queries;
 
     // The entity's own connection; null until SetConnection gets a component.
-    TClassConnectionBase *Connection() const { return m_connection.get(); }
+    TClassConnectionBase *Connection() const { return m_connection.Get(); }
 
     // Copies messages, the query index and (when their number differs) the
     // statements. The connection is the subclass's business.
@@ -36,7 +37,12 @@ public:
 protected:
     // The statement Load runs: Queries at QueryIndex, empty when out of range.
     QString CurrentQuery() const;
+    // Every Load goes through here: a failed or throwing load leaves the
+    // entity cleared with the one line NotLoadedText().
+    bool LoadEnveloped(const std::function<bool()> &load);
+    // "Не загружены данные TClassXxx."
+    virtual QString NotLoadedText() const;
 
 private:
-    std::unique_ptr<TClassConnectionBase> m_connection;
+    TEntityConnection m_connection;
 };

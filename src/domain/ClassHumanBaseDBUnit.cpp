@@ -10,17 +10,10 @@ TClassHumanBaseDB::~TClassHumanBaseDB() = default;
 
 void TClassHumanBaseDB::SetConnection(TComponent *component)
 {
-    m_connection.reset();
-    if (!component)
-        return;
-    try {
-        m_connection = TClassConnectionBase::CreateFor(component);
-    } catch (const EClassException &e) {
-        Errors().Add(e.Message());
-    }
+    m_connection.Reset(component, Errors());
 }
 
 TComponent *TClassHumanBaseDB::GetConnectionComponent() const
 {
-    return m_connection ? m_connection->Component() : nullptr;
+    return m_connection.Component();
 }

@@ -2,8 +2,7 @@
 
 #include "database/ClassConnectionBaseUnit.h"
 #include "domain/ClassHumanBaseUnit.h"
-
-#include <memory>
+#include "domain/EntityConnectionUnit.h"
 
 // A person with a database connection of its own (its own query over the
 // shared database component), for people stored by the system.
@@ -12,7 +11,7 @@ public:
     explicit TClassHumanBaseDB(TComponent *owner = nullptr);
     ~TClassHumanBaseDB() override;
 
-    TClassConnectionBase *Connection() const { return m_connection.get(); }
+    TClassConnectionBase *Connection() const { return m_connection.Get(); }
 
     // Drops the connection the person owns and makes a new one on component;
     // no component leaves the person without a connection.
@@ -20,5 +19,5 @@ public:
     virtual TComponent *GetConnectionComponent() const;
 
 private:
-    std::unique_ptr<TClassConnectionBase> m_connection;
+    TEntityConnection m_connection;
 };

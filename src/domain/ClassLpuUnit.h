@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/ClassBaseDBUnit.h"
+#include "domain/EntityColumnsUnit.h"
 #include "foundation/DateTimeUnit.h"
 
 // One medical institution: the current institution of almost every screen
@@ -39,4 +40,7 @@ public:
 
     void Clear() override;
     void Assign(const TClassBaseOne *source) override;
+
+private:
+    static const TEntityColumns<TClassLpu> &Columns();
 };

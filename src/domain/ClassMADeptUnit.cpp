@@ -20,11 +20,21 @@ void TClassMADept::SetConnection(TComponent *component)
     m_lpu->SetConnection(component);
 }
 
+const TEntityColumns<TClassMADept> &TClassMADept::Columns()
+{
+    using TColumn = TEntityColumn<TClassMADept>;
+    static const TEntityColumns<TClassMADept> columns = {
+        {&TClassMADept::dept_id, "dept_id"},
+        {&TClassMADept::name, "name"},
+        TColumn::Kept(&TClassMADept::OldKey),
+    };
+    return columns;
+}
+
 void TClassMADept::Clear()
 {
     TClassBaseDB::Clear();
-    dept_id.clear();
-    name.clear();
+    EntityColumns::Clear(*this, Columns());
     m_lpu->Clear();
 }
 
@@ -35,29 +45,19 @@ void TClassMADept::Assign(const TClassBaseOne *source)
     if (!dept)
         return;
     SetConnection(dept->GetConnectionComponent());
-    OldKey = dept->OldKey;
-    dept_id = dept->dept_id;
-    name = dept->name;
+    EntityColumns::Assign(*this, *dept, Columns());
     m_lpu->Assign(dept->m_lpu.get());
 }
 
 bool TClassMADept::Load(int lpuCode, const QString &deptId)
 {
-    bool ok = false;
-    try {
-        if (!deptId.isEmpty() &&
-            OpenFirstRow(Connection(),
-                         QStringLiteral("select * from ma_dept where lpunpp=:lpunpp and dept_id=:dept_id"),
-                         {lpuCode, deptId}, {QStringLiteral("lpunpp"), QStringLiteral("dept_id")}))
-            ok = LoadFromDataset(*Connection()->DataSet());
-    } catch (const std::exception &) {
-        ok = false;
-    }
-    if (!ok) {
-        Clear();
-        Errors().Add(QStringLiteral("Не загружены данные ") + QStringLiteral("TClassMADept") + QStringLiteral("."));
-    }
-    return ok;
+    return LoadEnveloped([&] {
+        return !deptId.isEmpty() &&
+               OpenFirstRow(Connection(),
+                            QStringLiteral("select * from ma_dept where lpunpp=:lpunpp and dept_id=:dept_id"),
+                            {lpuCode, deptId}, {QStringLiteral("lpunpp"), QStringLiteral("dept_id")}) &&
+               LoadFromDataset(*Connection()->DataSet());
+    });
 }
 
 bool TClassMADept::LoadFromDataset(TDataSet &dataSet)
@@ -66,8 +66,7 @@ bool TClassMADept::LoadFromDataset(TDataSet &dataSet)
     try {
         if (!m_lpu->Load(dataSet.FieldByName(QStringLiteral("lpunpp")).AsString()))
             return false;
-        dept_id = dataSet.FieldByName(QStringLiteral("dept_id")).AsString();
-        name = dataSet.FieldByName(QStringLiteral("name")).AsString();
+        EntityColumns::Read(*this, dataSet, Columns());
         return true;
     } catch (const std::exception &) {
         return false;

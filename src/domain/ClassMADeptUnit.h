@@ -2,6 +2,7 @@
 
 #include "domain/ClassBaseDBUnit.h"
 #include "domain/ClassLpuUnit.h"
+#include "domain/EntityColumnsUnit.h"
 
 #include <memory>
 
@@ -33,5 +34,7 @@ public:
     void Assign(const TClassBaseOne *source) override;
 
 private:
+    static const TEntityColumns<TClassMADept> &Columns();
+
     std::unique_ptr<TClassLpu> m_lpu;
 };

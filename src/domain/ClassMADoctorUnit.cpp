@@ -21,11 +21,23 @@ void TClassMADoctor::SetConnection(TComponent *component)
     m_lpu->SetConnection(component);
 }
 
+// The person's own parts (insurance number, names, birth date) belong to
+// the person base and go through its setters when read.
+const TEntityColumns<TClassMADoctor> &TClassMADoctor::Columns()
+{
+    using TColumn = TEntityColumn<TClassMADoctor>;
+    static const TEntityColumns<TClassMADoctor> columns = {
+        {&TClassMADoctor::kval, "kval", -1},
+        TColumn::Kept(&TClassMADoctor::OldKey),
+    };
+    return columns;
+}
+
 void TClassMADoctor::Clear()
 {
     TClassHumanBaseDB::Clear();
+    EntityColumns::Clear(*this, Columns());
     m_lpu->Clear();
-    kval = -1;
 }
 
 void TClassMADoctor::Assign(const TClassBaseOne *source)
@@ -35,8 +47,7 @@ void TClassMADoctor::Assign(const TClassBaseOne *source)
     if (!doctor)
         return;
     SetConnection(doctor->GetConnectionComponent());
-    OldKey = doctor->OldKey;
-    kval = doctor->kval;
+    EntityColumns::Assign(*this, *doctor, Columns());
     m_lpu->Assign(doctor->m_lpu.get());
 }
 
@@ -47,20 +58,12 @@ bool TClassMADoctor::IsEmpty() const
 
 bool TClassMADoctor::Load(int lpuCode, const QString &ss)
 {
-    bool ok = false;
-    try {
-        if (ss.size() == 11 &&
-            OpenFirstRow(Connection(), QStringLiteral("select * from ma_doct where lpunpp=:lpunpp and ss=:ss"),
-                         {lpuCode, ss}, {QStringLiteral("lpunpp"), QStringLiteral("ss")}))
-            ok = LoadFromDataset(*Connection()->DataSet());
-    } catch (const std::exception &) {
-        ok = false;
-    }
-    if (!ok) {
-        Clear();
-        Errors().Add(QStringLiteral("Не загружены данные ") + QStringLiteral("TClassMADoctor") + QStringLiteral("."));
-    }
-    return ok;
+    return LoadEnvelope(*this, NotLoadedLine(ClassName()), [&] {
+        return ss.size() == 11 &&
+               OpenFirstRow(Connection(), QStringLiteral("select * from ma_doct where lpunpp=:lpunpp and ss=:ss"),
+                            {lpuCode, ss}, {QStringLiteral("lpunpp"), QStringLiteral("ss")}) &&
+               LoadFromDataset(*Connection()->DataSet());
+    });
 }
 
 bool TClassMADoctor::LoadFromDataset(TDataSet &dataSet)
@@ -69,6 +72,7 @@ bool TClassMADoctor::LoadFromDataset(TDataSet &dataSet)
     try {
         if (!m_lpu->Load(dataSet.FieldByName(QStringLiteral("lpunpp")).AsString()))
             return false;
+        EntityColumns::Read(*this, dataSet, Columns());
         SetSS(dataSet.FieldByName(QStringLiteral("ss")).AsString());
         SetFam(dataSet.FieldByName(QStringLiteral("fam")).AsString());
         SetIm(dataSet.FieldByName(QStringLiteral("im")).AsString());
@@ -76,7 +80,6 @@ bool TClassMADoctor::LoadFromDataset(TDataSet &dataSet)
         const TField &birth = dataSet.FieldByName(QStringLiteral("dr"));
         if (!birth.IsNull())
             dr().SetDate(birth.AsDateTime());
-        kval = dataSet.FieldByName(QStringLiteral("kval")).AsInteger();
         return true;
     } catch (const std::exception &) {
         return false;

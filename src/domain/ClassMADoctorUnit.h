@@ -2,6 +2,7 @@
 
 #include "domain/ClassHumanBaseDBUnit.h"
 #include "domain/ClassLpuUnit.h"
+#include "domain/EntityColumnsUnit.h"
 
 #include <memory>
 
@@ -34,5 +35,7 @@ public:
     void Assign(const TClassBaseOne *source) override;
 
 private:
+    static const TEntityColumns<TClassMADoctor> &Columns();
+
     std::unique_ptr<TClassLpu> m_lpu;
 };

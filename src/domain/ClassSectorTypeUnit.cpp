@@ -42,12 +42,20 @@ TClassSectorType::TClassSectorType(TComponent *owner) : TClassBaseDB(owner)
 
 TClassSectorType::~TClassSectorType() = default;
 
+const TEntityColumns<TClassSectorType> &TClassSectorType::Columns()
+{
+    static const TEntityColumns<TClassSectorType> columns = {
+        {&TClassSectorType::sectype_id, "sectype_id"},
+        {&TClassSectorType::name, "name"},
+        {&TClassSectorType::nameshort, "nameshort"},
+    };
+    return columns;
+}
+
 void TClassSectorType::Clear()
 {
     TClassBaseDB::Clear();
-    sectype_id.clear();
-    name.clear();
-    nameshort.clear();
+    EntityColumns::Clear(*this, Columns());
 }
 
 void TClassSectorType::Assign(const TClassBaseOne *source)
@@ -57,53 +65,44 @@ void TClassSectorType::Assign(const TClassBaseOne *source)
     if (!type)
         return;
     SetConnection(type->GetConnectionComponent());
-    sectype_id = type->sectype_id;
-    name = type->name;
-    nameshort = type->nameshort;
+    EntityColumns::Assign(*this, *type, Columns());
 }
 
-void TClassSectorType::Fail()
+QString TClassSectorType::NotLoadedText() const
 {
-    Clear();
-    Errors().Add(QStringLiteral("Не загружены данные") + QStringLiteral("TClassSectorType") + QStringLiteral("."));
+    // The line of sector types has always lacked the blank; it stays as
+    // users know it.
+    return QStringLiteral("Не загружены данные") + ClassName() + QLatin1Char('.');
 }
 
 bool TClassSectorType::Load(const QString &code)
 {
     const int number = CodeOf(code);
-    bool ok = false;
-    try {
-        if (number != 0 && OpenFirstRow(Connection(), CurrentQuery(), {number}, {QStringLiteral("sectype_id")}))
-            ok = LoadFromDataset(*Connection()->DataSet());
-    } catch (const std::exception &) {
-        ok = false;
-    }
-    if (!ok)
-        Fail();
-    return ok;
+    return LoadEnveloped([&] {
+        return number != 0 && OpenFirstRow(Connection(), CurrentQuery(), {number}, {QStringLiteral("sectype_id")}) &&
+               LoadFromDataset(*Connection()->DataSet());
+    });
 }
 
 bool TClassSectorType::LoadBuiltIn(const QString &code)
 {
     const int number = CodeOf(code);
-    if (number < 1 || number > 6) {
-        Fail();
-        return false;
-    }
-    Clear();
-    sectype_id = QString::number(number);
-    name = QString::fromUtf16(kBuiltIn[number - 1].name);
-    nameshort = QString::fromUtf16(kBuiltIn[number - 1].nameshort);
-    return true;
+    return LoadEnveloped([&] {
+        if (number < 1 || number > 6)
+            return false;
+        Clear();
+        sectype_id = QString::number(number);
+        name = QString::fromUtf16(kBuiltIn[number - 1].name);
+        nameshort = QString::fromUtf16(kBuiltIn[number - 1].nameshort);
+        return true;
+    });
 }
 
 bool TClassSectorType::LoadFromDataset(TDataSet &dataSet)
 {
     Clear();
     try {
-        sectype_id = dataSet.FieldByName(QStringLiteral("sectype_id")).AsString();
-        name = dataSet.FieldByName(QStringLiteral("name")).AsString();
-        nameshort = dataSet.FieldByName(QStringLiteral("nameshort")).AsString();
+        EntityColumns::Read(*this, dataSet, Columns());
         return true;
     } catch (const std::exception &) {
         return false;

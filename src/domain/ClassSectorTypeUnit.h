@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/ClassBaseDBUnit.h"
+#include "domain/EntityColumnsUnit.h"
 
 #include <QStringList>
 
@@ -29,6 +30,9 @@ public:
     void Clear() override;
     void Assign(const TClassBaseOne *source) override;
 
+protected:
+    QString NotLoadedText() const override;
+
 private:
-    void Fail();
+    static const TEntityColumns<TClassSectorType> &Columns();
 };

@@ -38,22 +38,32 @@ void TClassSector::SetQueryIndex(int index)
         m_lpu->SetQueryIndex(1);
 }
 
+const TEntityColumns<TClassSector> &TClassSector::Columns()
+{
+    static const TEntityColumns<TClassSector> columns = {
+        {&TClassSector::guid, "guid"},
+        {&TClassSector::idsect, "idsect"},
+        {&TClassSector::namesect, "namesect"},
+        {&TClassSector::defsect, "defsect"},
+        {&TClassSector::atp, "atp", -1},
+        {&TClassSector::numexport, "numexport", -1},
+        {&TClassSector::oper_id, "oper_id"},
+        // Not read from the row: the dates come as text, the old key from
+        // RememberKey.
+        {&TClassSector::dateexport},
+        {&TClassSector::dateins},
+        {&TClassSector::dateoper},
+        {&TClassSector::OldKey},
+        {&TClassSector::OldType},
+        {&TClassSector::OldNumber},
+    };
+    return columns;
+}
+
 void TClassSector::Clear()
 {
     TClassBaseDB::Clear();
-    guid.clear();
-    namesect.clear();
-    defsect.clear();
-    dateexport.clear();
-    dateins.clear();
-    dateoper.clear();
-    oper_id.clear();
-    OldKey.clear();
-    OldType.clear();
-    OldNumber = 0;
-    idsect = 0;
-    atp = -1;
-    numexport = -1;
+    EntityColumns::Clear(*this, Columns());
     m_item->Clear();
     m_type->Clear();
     m_doctor->Clear();
@@ -69,19 +79,7 @@ void TClassSector::Assign(const TClassBaseOne *source)
     if (!sector)
         return;
     SetConnection(sector->GetConnectionComponent());
-    OldKey = sector->OldKey;
-    OldType = sector->OldType;
-    OldNumber = sector->OldNumber;
-    guid = sector->guid;
-    namesect = sector->namesect;
-    defsect = sector->defsect;
-    idsect = sector->idsect;
-    atp = sector->atp;
-    numexport = sector->numexport;
-    dateexport = sector->dateexport;
-    dateins = sector->dateins;
-    dateoper = sector->dateoper;
-    oper_id = sector->oper_id;
+    EntityColumns::Assign(*this, *sector, Columns());
     m_item->Assign(sector->m_item.get());
     m_lpu->Assign(sector->m_lpu.get());
     m_type->Assign(sector->m_type.get());
@@ -89,10 +87,11 @@ void TClassSector::Assign(const TClassBaseOne *source)
     m_dept->Assign(sector->m_dept.get());
 }
 
-void TClassSector::Fail()
+QString TClassSector::NotLoadedText() const
 {
-    Clear();
-    Errors().Add(QStringLiteral("Не загружены данные") + QStringLiteral("TClassSector") + QStringLiteral("."));
+    // The line of sectors has always lacked the blank; it stays as users
+    // know it.
+    return QStringLiteral("Не загружены данные") + ClassName() + QLatin1Char('.');
 }
 
 bool TClassSector::LoadPrepared()
@@ -106,58 +105,41 @@ bool TClassSector::LoadPrepared()
 
 bool TClassSector::Load(const QString &sectorGuid)
 {
-    bool ok = false;
-    try {
+    return LoadEnveloped([&] {
         guid = sectorGuid;
         TClassConnectionBase *connection = Connection();
-        if (sectorGuid.size() == 38 && connection && !CurrentQuery().isEmpty()) {
-            connection->SetSQL(CurrentQuery());
-            connection->SetParamValue(sectorGuid, QStringLiteral("guid"));
-            ok = LoadPrepared();
-        }
-    } catch (const std::exception &) {
-        ok = false;
-    }
-    if (!ok)
-        Fail();
-    return ok;
+        if (sectorGuid.size() != 38 || !connection || CurrentQuery().isEmpty())
+            return false;
+        connection->SetSQL(CurrentQuery());
+        connection->SetParamValue(sectorGuid, QStringLiteral("guid"));
+        return LoadPrepared();
+    });
 }
 
 bool TClassSector::LoadByNumber(int lpuCode, int typeCode, int number)
 {
-    bool ok = false;
-    try {
+    return LoadEnveloped([&] {
         TClassConnectionBase *connection = Connection();
-        if (lpuCode >= 1 && typeCode >= 1 && number >= 0 && connection) {
-            connection->SetSQL(QStringLiteral(
-                "select * from ma_sector where lpunpp=:lpunpp and sectype_id=:sectype_id and idsect=:idsect"));
-            connection->SetParamValue(lpuCode, QStringLiteral("lpunpp"));
-            connection->SetParamValue(typeCode, QStringLiteral("sectype_id"));
-            connection->SetParamValue(number, QStringLiteral("idsect"));
-            ok = LoadPrepared();
-        }
-    } catch (const std::exception &) {
-        ok = false;
-    }
-    if (!ok)
-        Fail();
-    return ok;
+        if (lpuCode < 1 || typeCode < 1 || number < 0 || !connection)
+            return false;
+        connection->SetSQL(QStringLiteral(
+            "select * from ma_sector where lpunpp=:lpunpp and sectype_id=:sectype_id and idsect=:idsect"));
+        connection->SetParamValue(lpuCode, QStringLiteral("lpunpp"));
+        connection->SetParamValue(typeCode, QStringLiteral("sectype_id"));
+        connection->SetParamValue(number, QStringLiteral("idsect"));
+        return LoadPrepared();
+    });
 }
 
 bool TClassSector::LoadFromDataset(TDataSet &dataSet)
 {
     Clear();
     try {
-        guid = dataSet.FieldByName(QStringLiteral("guid")).AsString();
+        EntityColumns::Read(*this, dataSet, Columns());
         if (!m_lpu->Load(dataSet.FieldByName(QStringLiteral("lpunpp")).AsString()))
             return false;
-        idsect = dataSet.FieldByName(QStringLiteral("idsect")).AsInteger();
-        namesect = dataSet.FieldByName(QStringLiteral("namesect")).AsString();
         if (!m_type->Load(dataSet.FieldByName(QStringLiteral("sectype_id")).AsString()))
             return false;
-        defsect = dataSet.FieldByName(QStringLiteral("defsect")).AsString();
-        atp = dataSet.FieldByName(QStringLiteral("atp")).AsInteger();
-        numexport = dataSet.FieldByName(QStringLiteral("numexport")).AsInteger();
         auto dateText = [&](const char *column) {
             const TField &field = dataSet.FieldByName(QLatin1String(column));
             return field.IsNull() ? QString() : TClassCFDate::FormatDate(DateFormat, field.AsDateTime());
@@ -165,7 +147,6 @@ bool TClassSector::LoadFromDataset(TDataSet &dataSet)
         dateexport = dateText("dateexport");
         dateins = dateText("dateins");
         dateoper = dateText("dateoper");
-        oper_id = dataSet.FieldByName(QStringLiteral("oper_id")).AsString();
         // A doctor or department that is gone leaves the sector loaded;
         // Validate reports the gap.
         const QString doctor = dataSet.FieldByName(QStringLiteral("doct_ss")).AsString();

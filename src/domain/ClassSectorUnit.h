@@ -6,6 +6,7 @@
 #include "domain/ClassMADoctorUnit.h"
 #include "domain/ClassSectorItemUnit.h"
 #include "domain/ClassSectorTypeUnit.h"
+#include "domain/EntityColumnsUnit.h"
 
 #include <memory>
 
@@ -68,10 +69,13 @@ public:
     void Clear() override;
     void Assign(const TClassBaseOne *source) override;
 
+protected:
+    QString NotLoadedText() const override;
+
 private:
+    static const TEntityColumns<TClassSector> &Columns();
     // Runs the prepared statement of the connection and reads its first row.
     bool LoadPrepared();
-    void Fail();
 
     std::unique_ptr<TClassSectorItem> m_item;
     std::unique_ptr<TClassLpu> m_lpu;

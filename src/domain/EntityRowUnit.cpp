@@ -1,6 +1,7 @@
 #include "domain/EntityRowUnit.h"
 
 #include "database/ClassConnectionBaseUnit.h"
+#include "foundation/ClassBaseOneUnit.h"
 
 bool OpenFirstRow(TClassConnectionBase *connection, const QString &sql, const QVariantList &values,
                   const QStringList &names)
@@ -14,4 +15,26 @@ bool OpenFirstRow(TClassConnectionBase *connection, const QString &sql, const QV
         return false;
     dataSet->First();
     return true;
+}
+
+QString NotLoadedLine(const QString &className)
+{
+    return QStringLiteral("Не загружены данные ") + className + QLatin1Char('.');
+}
+
+bool LoadEnvelope(TClassBaseOne &entity, const QString &failure, const std::function<bool()> &load)
+{
+    bool ok = false;
+    try {
+        ok = load();
+    } catch (const std::exception &) {
+        // A failed statement leaves its message on the entity's connection;
+        // the entity's own line says only that it has no data.
+        ok = false;
+    }
+    if (!ok) {
+        entity.Clear();
+        entity.Errors().Add(failure);
+    }
+    return ok;
 }

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
+class TClassBaseOne;
 class TClassConnectionBase;
 
 // Entities load themselves from one row of a query: this runs the statement
@@ -12,3 +14,11 @@ class TClassConnectionBase;
 // the connection itself.
 bool OpenFirstRow(TClassConnectionBase *connection, const QString &sql, const QVariantList &values,
                   const QStringList &names);
+
+// "Не загружены данные TClassXxx.": the line a failed load leaves.
+QString NotLoadedLine(const QString &className);
+
+// The load envelope every entity's Load goes through: load runs; when it
+// returns false or throws, the entity is cleared (its messages too) and left
+// with the one line failure in Errors(). The caller sees only the result.
+bool LoadEnvelope(TClassBaseOne &entity, const QString &failure, const std::function<bool()> &load);

@@ -1,13 +1,10 @@
 #include "domain/SqlLiteralUnit.h"
 
+#include "database/SqlTextUnit.h"
+
 namespace SqlLiteral {
 
 namespace {
-
-bool IsNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
 
 bool IsHex(QChar c)
 {
@@ -19,9 +16,7 @@ bool IsHex(QChar c)
 
 QString Quoted(const QString &text)
 {
-    QString result = text;
-    result.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + result + QLatin1Char('\'');
+    return SqlText::Quoted(text);
 }
 
 QString QuotedOrNull(const QString &text)
@@ -53,50 +48,13 @@ bool IsGuid(const QString &text)
 
 QString Fill(const QString &statement, const QList<QPair<QString, QString>> &values)
 {
-    QString out;
-    out.reserve(statement.size() * 2);
-    const qsizetype n = statement.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = statement[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (statement[j] == c) {
-                    if (j + 1 < n && statement[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += statement.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char(':') && i + 1 < n && IsNameChar(statement[i + 1])) {
-            qsizetype j = i + 1;
-            while (j < n && IsNameChar(statement[j]))
-                ++j;
-            const QString name = statement.mid(i + 1, j - i - 1);
-            bool replaced = false;
-            for (const auto &value : values) {
-                if (value.first == name) {
-                    out += value.second;
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced)
-                out += statement.mid(i, j - i);
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
+    return SqlText::ReplacePlaceholders(statement, [&values](const QString &name) -> QString {
+        for (const auto &value : values)
+            if (value.first == name)
+                return value.second;
+        // A placeholder nobody filled stays as it was written.
+        return QLatin1Char(':') + name;
+    });
 }
 
 } // namespace SqlLiteral

@@ -19,9 +19,10 @@ bool IsDigits(const QString &text);
 // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} with hexadecimal digits.
 bool IsGuid(const QString &text);
 
-// Replaces each placeholder (":name", matched as a whole word) by its text in
-// one pass: text already inserted is never searched again, and quoted
-// literals of the statement are left alone.
+// Replaces each placeholder (":name", matched as a whole word and by its
+// exact spelling) by its text in one pass: text already inserted is never
+// searched again, and quoted literals and comments of the statement are left
+// alone. A placeholder without a value stays as written.
 QString Fill(const QString &statement, const QList<QPair<QString, QString>> &values);
 
 } // namespace SqlLiteral

@@ -2,8 +2,8 @@
 #include "database/memory/ClassClientDSUnit.h"
 #include "database/memory/ClassConnectionDSUnit.h"
 #include "database/memory/MemTableUnit.h"
-#include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "support/TestFrameUnit.h"
 
 #include <QtTest>
 
@@ -42,15 +42,15 @@ QStringList Column(TDataSet &ds, const QString &field)
 class TestClassClientDS : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
+    TTestFrame m_frame;
 
 private Q_SLOTS:
-    void init() { m_ui = std::make_unique<TScriptedUi>(); }
+    void init() { QVERIFY2(m_frame.Start(), qPrintable(m_frame.Error)); }
     void cleanup()
     {
+        m_frame.Stop();
         // No operation here shows anything by itself.
-        QVERIFY(m_ui->Shown.isEmpty());
-        m_ui.reset();
+        QVERIFY2(m_frame.Ui().Shown.isEmpty(), qPrintable(m_frame.ShownText()));
     }
 
     void copyFromQueryKeepsKindsSizesAndValues()

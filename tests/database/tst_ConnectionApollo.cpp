@@ -1,7 +1,7 @@
 #include "database/dbf/ApolloDataSetUnit.h"
 #include "database/dbf/ClassConnectionApolloUnit.h"
 #include "foundation/CodecUnit.h"
-#include "support/ScriptedUiUnit.h"
+#include "support/TestFrameUnit.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -81,7 +81,7 @@ QVector<TRow> ReadAll(TClassConnectionApollo &c)
 class TestConnectionApollo : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
+    TTestFrame m_frame;
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString Path(const QString &name) const { return m_dir->filePath(name); }
@@ -167,14 +167,14 @@ class TestConnectionApollo : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_ui = std::make_unique<TScriptedUi>();
+        QVERIFY2(m_frame.Start(), qPrintable(m_frame.Error));
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
     void cleanup()
     {
         m_dir.reset();
-        m_ui.reset();
+        m_frame.Stop();
     }
 
     void createdByTheFactoryFromTheDataModulesDataset()
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(!c->GetConnected());
         // Connect swallows it and, asked for no operation name, shows nothing.
         QVERIFY(!c->Connect());
-        QVERIFY(m_ui->Shown.isEmpty());
+        QVERIFY(m_frame.Ui().Shown.isEmpty());
     }
 
     // clang-format off

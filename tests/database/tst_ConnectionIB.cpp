@@ -1,8 +1,8 @@
 #include "database/firebird/ClassConnectionIBUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
 #include "database/firebird/IBQueryUnit.h"
-#include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "support/TestFrameUnit.h"
 
 #include <QtTest>
 
@@ -24,10 +24,9 @@ private:
 class TestConnectionIB : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TTestDatabase> m_db;
-    std::unique_ptr<TScriptedUi> m_ui;
+    TTestFrame m_frame;
 
-    std::unique_ptr<TClassConnectionBase> Connection() { return TClassConnectionBase::CreateFor(&m_db->Database()); }
+    std::unique_ptr<TClassConnectionBase> Connection() { return TClassConnectionBase::CreateFor(&m_frame.Database()); }
 
     void MakeTable(TClassConnectionBase &c)
     {
@@ -48,18 +47,9 @@ class TestConnectionIB : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_ui = std::make_unique<TScriptedUi>();
-        m_db = std::make_unique<TTestDatabase>();
-        QVERIFY2(m_db->Create(), qPrintable(m_db->Error));
-    }
+    void init() { QVERIFY2(m_frame.Start(TTestFrame::TWith::EmptyDatabase), qPrintable(m_frame.Error)); }
 
-    void cleanup()
-    {
-        m_db.reset();
-        m_ui.reset();
-    }
+    void cleanup() { m_frame.Stop(); }
 
     // clang-format off
     void connectionClassByComponentName_data()
@@ -113,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(c->GetKindName(), QStringLiteral("IB"));
         QVERIFY(c->AutoTransaction);
         QVERIFY(c->GetConnected());
-        QVERIFY(m_ui->Shown.isEmpty());
+        QVERIFY(m_frame.Ui().Shown.isEmpty());
     }
 
     // clang-format off
@@ -172,15 +162,15 @@ private Q_SLOTS:
         auto c = Connection();
         const QVariant value = c->GetValue(QStringLiteral("select nothing_here from rdb$database"));
         QVERIFY(!value.isValid());
-        QCOMPARE(m_ui->Shown.size(), 1);
-        QCOMPARE(m_ui->Shown[0].kind, QStringLiteral("exception"));
-        QVERIFY(m_ui->Shown[0].text.startsWith(kLeadIn));
+        QCOMPARE(m_frame.Ui().Shown.size(), 1);
+        QCOMPARE(m_frame.Ui().Shown[0].kind, QStringLiteral("exception"));
+        QVERIFY(m_frame.Ui().Shown[0].text.startsWith(kLeadIn));
 
         QCOMPARE(c->GetValue(QStringLiteral("select 42 from rdb$database")).toInt(), 42);
-        QCOMPARE(m_ui->Shown.size(), 1);
+        QCOMPARE(m_frame.Ui().Shown.size(), 1);
         // No row: an empty value and no box.
         QVERIFY(!c->GetValue(QStringLiteral("select 1 from rdb$database where 1=0")).isValid());
-        QCOMPARE(m_ui->Shown.size(), 1);
+        QCOMPARE(m_frame.Ui().Shown.size(), 1);
     }
 
     void commitOnOneConnectionClosesAnothersResult()
@@ -397,22 +387,22 @@ private Q_SLOTS:
     {
         auto c = Connection();
         QVERIFY(c->GetConnected());
-        const QString missing = m_db->Folder().File(QStringLiteral("nothing.gdb"));
+        const QString missing = m_frame.Folder().File(QStringLiteral("nothing.gdb"));
         c->SetDatabaseName(missing);
         QCOMPARE(c->Errors().Count(), 0);
         QVERIFY(!c->GetConnected());
         QCOMPARE(c->GetDatabaseName(), missing);
 
         QVERIFY(!c->Connect());
-        QVERIFY(m_ui->Shown.isEmpty());
+        QVERIFY(m_frame.Ui().Shown.isEmpty());
         QVERIFY(!c->Connect(QStringLiteral("Загрузка")));
-        QCOMPARE(m_ui->ShownTexts(), QStringList{"\r\nНе удалось подключиться к базе!\r\nОперация: Загрузка"});
+        QCOMPARE(m_frame.Ui().ShownTexts(), QStringList{"\r\nНе удалось подключиться к базе!\r\nОперация: Загрузка"});
 
-        c->SetDatabaseName(m_db->FilePath());
+        c->SetDatabaseName(m_frame.TestDatabase().FilePath());
         QVERIFY(c->Connect(QStringLiteral("Загрузка")));
         QVERIFY(c->Disconnect(QStringLiteral("Выход")));
-        QCOMPARE(m_ui->Shown.size(), 1);
-        QVERIFY(!m_db->Database().Connected());
+        QCOMPARE(m_frame.Ui().Shown.size(), 1);
+        QVERIFY(!m_frame.Database().Connected());
     }
 
     void openQueryHandsResultOver()
@@ -421,13 +411,13 @@ private Q_SLOTS:
         MakeTable(*c);
         FillRows(*c, 4);
         std::unique_ptr<TDataSet> ds = TClassConnectionBase::OpenQuery(
-            &m_db->Database(), QStringLiteral("select id from t where id > :low order by id"), {2},
+            &m_frame.Database(), QStringLiteral("select id from t where id > :low order by id"), {2},
             {QStringLiteral("low")});
         QVERIFY(ds);
         QCOMPARE(ds->Fields(0).AsInteger(), 3);
         ds->Next();
         QCOMPARE(ds->Fields(0).AsInteger(), 4);
-        QVERIFY(!TClassConnectionBase::OpenQuery(&m_db->Database(), QStringLiteral("select bad from t")));
+        QVERIFY(!TClassConnectionBase::OpenQuery(&m_frame.Database(), QStringLiteral("select bad from t")));
         // The handed-over result is still one of the component's: a commit ends it.
         QVERIFY(c->Commit());
         QVERIFY(!ds->Active());

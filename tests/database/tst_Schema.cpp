@@ -4,8 +4,8 @@
 
 #include "QuorvanelVersion.h"
 #include "database/ClassConnectionBaseUnit.h"
-#include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "support/TestFrameUnit.h"
 
 #include <QtTest>
 
@@ -46,19 +46,19 @@ QStringList Rows(TClassConnectionBase &c, const QString &sql)
 class TestSchema : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
-    std::unique_ptr<TTestDatabase> m_db;
-    std::unique_ptr<TClassConnectionBase> m_c;
+    TTestFrame m_frame;
+
+    TClassConnectionBase &Connection() { return m_frame.Connection(); }
 
     bool Run(const QStringList &statements)
     {
         for (const QString &s : statements) {
-            if (!m_c->Execute(s)) {
-                qWarning("%s\n%s", qPrintable(s), qPrintable(m_c->Errors().GetText()));
+            if (!Connection().Execute(s)) {
+                qWarning("%s\n%s", qPrintable(s), qPrintable(Connection().Errors().GetText()));
                 return false;
             }
         }
-        return m_c->Commit();
+        return Connection().Commit();
     }
 
     static QString Addr(const QString &guid, int lpu, const QString &city, const QString &street, int house,
@@ -137,42 +137,33 @@ class TestSchema : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_ui = std::make_unique<TScriptedUi>();
-        m_db = std::make_unique<TTestDatabase>();
-        QVERIFY2(m_db->CreateFromTemplate(), qPrintable(m_db->Error));
-        m_c = TClassConnectionBase::CreateFor(&m_db->Database());
-    }
+    void init() { QVERIFY2(m_frame.Start(TTestFrame::TWith::TemplateDatabase), qPrintable(m_frame.Error)); }
 
-    void cleanup()
-    {
-        m_c.reset();
-        m_db.reset();
-        m_ui.reset();
-    }
+    void cleanup() { m_frame.Stop(); }
 
     void templateCarriesVersionAndSectorTypes()
     {
-        QCOMPARE(m_c->GetValue(QStringLiteral("select val_str from dbset where upper(name)='VERSION'")).toString(),
-                 QStringLiteral(QV_FILE_VERSION));
-        QCOMPARE(Rows(*m_c, QStringLiteral("select sectype_id, name, nameshort from ma_sectype order by 1")),
+        QCOMPARE(
+            Connection().GetValue(QStringLiteral("select val_str from dbset where upper(name)='VERSION'")).toString(),
+            QStringLiteral(QV_FILE_VERSION));
+        QCOMPARE(Rows(Connection(), QStringLiteral("select sectype_id, name, nameshort from ma_sectype order by 1")),
                  QStringList({QStringLiteral("1|Терапевтический|Тер"), QStringLiteral("2|Педиатрический|Пед"),
                               QStringLiteral("3|Врач общей практики|ВОП"), QStringLiteral("4|Семейный врач|Сем вр"),
                               QStringLiteral("5|Комплексный терапевтический участок|Компл уч"),
                               QStringLiteral("6|Участок в другой ЛПУ|Уч др ЛПУ")}));
         // Everything else starts empty.
         for (const char *table : {"lpu", "city", "street", "ff_f008", "oper", "ma_sector", "ma_addr", "ma_appl"})
-            QCOMPARE(m_c->GetValue(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt(), 0);
+            QCOMPARE(Connection().GetValue(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt(), 0);
     }
 
     void crossingsOfOneInstitution()
     {
         QVERIFY(Fixture());
-        const QStringList rows = Rows(
-            *m_c, QStringLiteral(
-                      "select lvl, stype, id, atp, cid, sid, hs, ihs, stype2, id2, atp2, cid2, sid2, hs2, ihs2, umode "
-                      "from ma_cscross_v where lpunpp=101 order by lvl, id, cid, sid, hs, id2, cid2, sid2, hs2"));
+        const QStringList rows =
+            Rows(Connection(),
+                 QStringLiteral(
+                     "select lvl, stype, id, atp, cid, sid, hs, ihs, stype2, id2, atp2, cid2, sid2, hs2, ihs2, umode "
+                     "from ma_cscross_v where lpunpp=101 order by lvl, id, cid, sid, hs, id2, cid2, sid2, hs2"));
         const QStringList expected = {
             // The same house in both adults' sectors; children's sector 3 and
             // institution 202 hold it too, but do not compete.
@@ -190,10 +181,11 @@ private Q_SLOTS:
             QStringLiteral("5|1|1|0|27005000001|0000|0||1|2|0|27005000001|0001|4||0"),
         };
         QCOMPARE(rows, expected);
-        QCOMPARE(m_c->GetValue(QStringLiteral("select count(*) from ma_cscross_v where lpunpp=202")).toInt(), 0);
+        QCOMPARE(Connection().GetValue(QStringLiteral("select count(*) from ma_cscross_v where lpunpp=202")).toInt(),
+                 0);
         // Each kind has a name of its own.
         const QStringList names =
-            Rows(*m_c, QStringLiteral("select distinct lvl, lvlname from ma_cscross_v order by 1"));
+            Rows(Connection(), QStringLiteral("select distinct lvl, lvlname from ma_cscross_v order by 1"));
         QCOMPARE(names.size(), 5);
         QSet<QString> distinct;
         for (const QString &r : names) {
@@ -207,9 +199,9 @@ private Q_SLOTS:
     void deletedAndMissingPlaces()
     {
         QVERIFY(Fixture());
-        const QStringList rows =
-            Rows(*m_c, QStringLiteral(
-                           "select lvl, stype, id, atp, city_id, street_id, umode from ma_csdel_v where lpunpp=101 "
+        const QStringList rows = Rows(
+            Connection(),
+            QStringLiteral("select lvl, stype, id, atp, city_id, street_id, umode from ma_csdel_v where lpunpp=101 "
                            "order by lvl, stype, id"));
         const QStringList expected = {
             QStringLiteral("1|2|1|1|27005000003|0000|0"), // settlement not in the classifier
@@ -219,20 +211,22 @@ private Q_SLOTS:
             QStringLiteral("4|1|2|0|27000001000|0002|0"), // deleted street: two houses, one line
         };
         QCOMPARE(rows, expected);
-        QCOMPARE(Rows(*m_c, QStringLiteral("select lvl, id, street_id from ma_csdel_v where lpunpp=202")),
+        QCOMPARE(Rows(Connection(), QStringLiteral("select lvl, id, street_id from ma_csdel_v where lpunpp=202")),
                  QStringList({QStringLiteral("4|1|0002")}));
-        const QStringList names = Rows(*m_c, QStringLiteral("select distinct lvl, lvlname from ma_csdel_v order by 1"));
+        const QStringList names =
+            Rows(Connection(), QStringLiteral("select distinct lvl, lvlname from ma_csdel_v order by 1"));
         QCOMPARE(names.size(), 4);
         // The counts the checks before export take.
-        QCOMPARE(
-            m_c->ExecuteParams({101}, {QStringLiteral("lpunpp")},
-                               QStringLiteral("select count(*) cnt from ma_csdel_v t where 1=1 and t.lpunpp= :lpunpp")),
-            true);
-        QCOMPARE(m_c->FieldByName(QStringLiteral("cnt")).AsInteger(), 5);
-        QCOMPARE(m_c->ExecuteParams({101}, {QStringLiteral("lpunpp")},
-                                    QStringLiteral("select count(*) cnt from ma_cscross_v t where t.lpunpp= :lpunpp")),
+        QCOMPARE(Connection().ExecuteParams(
+                     {101}, {QStringLiteral("lpunpp")},
+                     QStringLiteral("select count(*) cnt from ma_csdel_v t where 1=1 and t.lpunpp= :lpunpp")),
                  true);
-        QCOMPARE(m_c->FieldByName(QStringLiteral("cnt")).AsInteger(), 7);
+        QCOMPARE(Connection().FieldByName(QStringLiteral("cnt")).AsInteger(), 5);
+        QCOMPARE(Connection().ExecuteParams(
+                     {101}, {QStringLiteral("lpunpp")},
+                     QStringLiteral("select count(*) cnt from ma_cscross_v t where t.lpunpp= :lpunpp")),
+                 true);
+        QCOMPARE(Connection().FieldByName(QStringLiteral("cnt")).AsInteger(), 7);
     }
 
     // clang-format off
@@ -264,7 +258,8 @@ private Q_SLOTS:
         QFETCH(QString, args);
         QFETCH(QString, expected);
         QVERIFY(Fixture());
-        const QVariant v = m_c->GetValue(QStringLiteral("select saddr from getaddr2(") + args + QStringLiteral(")"));
+        const QVariant v =
+            Connection().GetValue(QStringLiteral("select saddr from getaddr2(") + args + QStringLiteral(")"));
         QCOMPARE(v.toString(), expected);
     }
 
@@ -301,8 +296,9 @@ private Q_SLOTS:
         QVERIFY(Fixture());
         QVERIFY(Run({QStringLiteral("insert into city (city_id,name,sokr) values ('27005000009','%1','%2')")
                          .arg(QString(40, QChar(0x0416)), QStringLiteral("АААААААААА"))}));
-        const QStringList rows = Rows(
-            *m_c, QStringLiteral("select p.saddrpart from getaddrpart(%1,'%2','%3') p").arg(level).arg(city, street));
+        const QStringList rows =
+            Rows(Connection(),
+                 QStringLiteral("select p.saddrpart from getaddrpart(%1,'%2','%3') p").arg(level).arg(city, street));
         QCOMPARE(rows, QStringList{expected});
     }
 
@@ -334,8 +330,8 @@ private Q_SLOTS:
             return QStringLiteral("'%1','%2'")
                 .arg(code.section(QLatin1Char('|'), 0, 0), code.section(QLatin1Char('|'), 1));
         };
-        const QVariant v = m_c->GetValue(QStringLiteral("select ires from comparestreet(") + args(a) +
-                                         QLatin1Char(',') + args(b) + QStringLiteral(")"));
+        const QVariant v = Connection().GetValue(QStringLiteral("select ires from comparestreet(") + args(a) +
+                                                 QLatin1Char(',') + args(b) + QStringLiteral(")"));
         QCOMPARE(v.toInt(), expected);
     }
 
@@ -357,30 +353,31 @@ private Q_SLOTS:
         }));
         // Territories by OKATO prefix: 900 and 901 share one, the smaller code
         // stands for it; a territory whose OKATO is not numeric is left out.
-        QCOMPARE(Rows(*m_c, QStringLiteral("select terr_id, okatosubtr from terrokato_v")),
+        QCOMPARE(Rows(Connection(), QStringLiteral("select terr_id, okatosubtr from terrokato_v")),
                  QStringList{QStringLiteral("900|8401")});
         QCOMPARE(
-            Rows(*m_c, QStringLiteral("select npp, terrname, terrname_, foms, addr from lpu_v order by npp")),
+            Rows(Connection(), QStringLiteral("select npp, terrname, terrname_, foms, addr from lpu_v order by npp")),
             QStringList({QStringLiteral("101|г. Хабаровск|г. Хабаровск|1|ул. Ленина, 1"),
                          QStringLiteral("102|Хабаровск, второй|Хабаровск, второй|1|<null>"),
                          QStringLiteral("103|<null>|<null>|0|<null>"), QStringLiteral("900|<null>|<null>|0|<null>"),
                          QStringLiteral("901|<null>|<null>|0|<null>")}));
         // The institution as its entity loads it, with the territory number.
         QVERIFY2(
-            m_c->ExecuteParams(
+            Connection().ExecuteParams(
                 {101}, {QStringLiteral("lpu")},
                 QStringLiteral("select l.npp,l.nppprev,l.nppprev2,l.name,l.nameshort,l.terrname_,l.okato,l.okpo,"
                                "l.foms,master,nor_pay, l.ogrn,l.addr,l.phone,coalesce(c.terr_id,0) terr_id,"
                                "l.skor_mp,l.date_end from lpu_v l left join terrokato_v c "
                                "on cast(substring(l.okato from 1 for 5) as integer)=c.okatosubtr where l.npp=:lpu")),
-            qPrintable(m_c->Errors().GetText()));
-        QCOMPARE(m_c->FieldByName(QStringLiteral("terr_id")).AsInteger(), 900);
-        QCOMPARE(m_c->FieldByName(QStringLiteral("terrname_")).AsString(), QStringLiteral("г. Хабаровск"));
-        QCOMPARE(m_c->DataSet()->RecordCount(), 1);
+            qPrintable(Connection().Errors().GetText()));
+        QCOMPARE(Connection().FieldByName(QStringLiteral("terr_id")).AsInteger(), 900);
+        QCOMPARE(Connection().FieldByName(QStringLiteral("terrname_")).AsString(), QStringLiteral("г. Хабаровск"));
+        QCOMPARE(Connection().DataSet()->RecordCount(), 1);
         // The institution search looks in the address under the view's name.
-        QCOMPARE(
-            m_c->GetValue(QStringLiteral("select min(l.npp) from lpu l where upper(l.addr) like '%ЛЕНИНА%'")).toInt(),
-            101);
+        QCOMPARE(Connection()
+                     .GetValue(QStringLiteral("select min(l.npp) from lpu l where upper(l.addr) like '%ЛЕНИНА%'"))
+                     .toInt(),
+                 101);
     }
 
     void doctorLabels()
@@ -393,7 +390,7 @@ private Q_SLOTS:
             QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
                            "(101,'11223344597','ПЕТРОВ','ОЛЕГ','',  '01.02.1980',1)"),
         }));
-        QCOMPARE(Rows(*m_c, QStringLiteral("select lpunpp, ss, dlabel, kvalname from ma_doct_v order by ss")),
+        QCOMPARE(Rows(Connection(), QStringLiteral("select lpunpp, ss, dlabel, kvalname from ma_doct_v order by ss")),
                  QStringList({QStringLiteral("101|11223344595|ИВАНОВ П И [11223344595].|Врач"),
                               QStringLiteral("101|11223344596|СИДОРОВА А [11223344596].|Фельдшер"),
                               QStringLiteral("101|11223344597|ПЕТРОВ О [11223344597].|Врач")}));
@@ -409,9 +406,9 @@ private Q_SLOTS:
         QVERIFY(Run({QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
                                     "(101,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','01.02.1970',1)"),
                      QStringLiteral("update ma_sector set doct_ss='11223344595', dept_id='01' where lpunpp=101")}));
-        QVERIFY2(m_c->Execute(sql), qPrintable(m_c->Errors().GetText()));
-        if (m_c->IsSelect)
-            m_c->FetchAll();
+        QVERIFY2(Connection().Execute(sql), qPrintable(Connection().Errors().GetText()));
+        if (Connection().IsSelect)
+            Connection().FetchAll();
     }
 };
 

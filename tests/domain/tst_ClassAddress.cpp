@@ -3,21 +3,21 @@
 
 #include "domain/ClassAddressUnit.h"
 #include "domain/HomeRegionUnit.h"
-#include "support/ScriptedUiUnit.h"
+#include "support/TestFrameUnit.h"
 
 #include <QtTest>
 
 class TestClassAddress : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
+    TTestFrame m_frame;
 
 private Q_SLOTS:
-    void init() { m_ui = std::make_unique<TScriptedUi>(); }
+    void init() { QVERIFY2(m_frame.Start(), qPrintable(m_frame.Error)); }
     void cleanup()
     {
-        QVERIFY2(m_ui->Shown.isEmpty(), qPrintable(m_ui->ShownTexts().join(QLatin1Char('\n'))));
-        m_ui.reset();
+        m_frame.Stop();
+        QVERIFY2(m_frame.Ui().Shown.isEmpty(), qPrintable(m_frame.ShownText()));
     }
 
     void construction()

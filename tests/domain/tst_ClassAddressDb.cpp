@@ -2,7 +2,6 @@
 
 #include "domain/ClassAddressUnit.h"
 #include "support/DomainFixtureUnit.h"
-#include "support/ScriptedUiUnit.h"
 
 #include <QtTest>
 
@@ -20,14 +19,13 @@ const QString kW1 = QStringLiteral("[W1].[Номер дома больше 999.]
 class TestClassAddressDb : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
-    std::unique_ptr<TDomainFixture> m_fx;
+    TDomainFixture m_fx;
 
     // An address in the configuration of the whole-settlement and
     // whole-street lists: no house, flat or postal index.
     std::unique_ptr<TClassAddress> Place(const QString &code)
     {
-        auto a = MakeObject<TClassAddress>(&m_fx->Database());
+        auto a = MakeObject<TClassAddress>(&m_fx.Database());
         a->SetHouseEnabled(false);
         a->PostIndexEnabled = false;
         a->SetCode(code);
@@ -35,17 +33,8 @@ class TestClassAddressDb : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_ui = std::make_unique<TScriptedUi>();
-        m_fx = std::make_unique<TDomainFixture>();
-        QVERIFY2(m_fx->Create(), qPrintable(m_fx->Error));
-    }
-    void cleanup()
-    {
-        m_fx.reset();
-        m_ui.reset();
-    }
+    void init() { QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error)); }
+    void cleanup() { m_fx.Stop(); }
 
     // clang-format off
     void validatePlace_data()
@@ -98,7 +87,7 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         QFETCH(QString, error);
         QFETCH(QString, warning);
-        auto a = MakeObject<TClassAddress>(&m_fx->Database());
+        auto a = MakeObject<TClassAddress>(&m_fx.Database());
         a->SetFlatEnabled(false);
         a->PostIndexEnabled = false;
         a->SetCode(TDomainFixture::Village() + QStringLiteral("0000"));
@@ -111,7 +100,7 @@ private Q_SLOTS:
 
     void validatePostIndexAndFlat()
     {
-        auto a = MakeObject<TClassAddress>(&m_fx->Database());
+        auto a = MakeObject<TClassAddress>(&m_fx.Database());
         a->SetCode(TDomainFixture::Town() + TDomainFixture::TownStreet());
         a->SetHouse(QStringLiteral("3"));
         QVERIFY(!a->Validate(true));
@@ -160,14 +149,14 @@ private Q_SLOTS:
         QFETCH(QString, flat);
         QFETCH(bool, settlementOnly);
         QFETCH(QString, expected);
-        auto a = MakeObject<TClassAddress>(&m_fx->Database());
+        auto a = MakeObject<TClassAddress>(&m_fx.Database());
         a->SetCode(code);
         a->SetPostIndex(postIndex);
         a->SetHouse(house);
         a->SetHouseIndex(index);
         a->SetFlat(flat);
         QCOMPARE(a->GetAddressText(settlementOnly), expected);
-        QVERIFY(m_ui->Shown.isEmpty());
+        QVERIFY(m_fx.Ui().Shown.isEmpty());
     }
 
     void addressTextWithoutHouseOrFlat()
@@ -184,7 +173,7 @@ private Q_SLOTS:
         b->Assign(a.get());
         QVERIFY(b->Connection());
         QVERIFY(b->Connection() != a->Connection());
-        QCOMPARE(b->GetConnectionComponent(), &m_fx->Database());
+        QCOMPARE(b->GetConnectionComponent(), &m_fx.Database());
         a.reset();
         QVERIFY(b->Validate(true));
     }

@@ -1,7 +1,7 @@
 // Dates and the calendar intervals that contain them.
 
 #include "domain/ClassDateUnit.h"
-#include "support/ScriptedUiUnit.h"
+#include "support/TestFrameUnit.h"
 
 #include <QtTest>
 
@@ -23,14 +23,14 @@ QString Span(const TClassDateInterval &i)
 class TestClassDate : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
+    TTestFrame m_frame;
 
 private Q_SLOTS:
-    void init() { m_ui = std::make_unique<TScriptedUi>(); }
+    void init() { QVERIFY2(m_frame.Start(), qPrintable(m_frame.Error)); }
     void cleanup()
     {
-        QVERIFY(m_ui->Shown.isEmpty());
-        m_ui.reset();
+        m_frame.Stop();
+        QVERIFY2(m_frame.Ui().Shown.isEmpty(), qPrintable(m_frame.ShownText()));
     }
 
     void setDateTruncatesToTheDay()

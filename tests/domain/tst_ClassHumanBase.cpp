@@ -3,7 +3,7 @@
 
 #include "domain/ClassHumanBaseUnit.h"
 #include "foundation/ClockUnit.h"
-#include "support/ScriptedUiUnit.h"
+#include "support/TestFrameUnit.h"
 
 #include <QtTest>
 
@@ -35,19 +35,19 @@ QString YearsAgo(int years, int days = 0)
 class TestClassHumanBase : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
+    TTestFrame m_frame;
 
 private Q_SLOTS:
     void init()
     {
-        m_ui = std::make_unique<TScriptedUi>();
+        QVERIFY2(m_frame.Start(), qPrintable(m_frame.Error));
         TClock::SetFixed(QDateTime(kToday, QTime(10, 30)));
     }
     void cleanup()
     {
         TClock::ClearFixed();
-        QVERIFY(m_ui->Shown.isEmpty());
-        m_ui.reset();
+        m_frame.Stop();
+        QVERIFY2(m_frame.Ui().Shown.isEmpty(), qPrintable(m_frame.ShownText()));
     }
 
     void clearState()

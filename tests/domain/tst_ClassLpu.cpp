@@ -3,7 +3,6 @@
 
 #include "domain/ClassLpuUnit.h"
 #include "support/DomainFixtureUnit.h"
-#include "support/ScriptedUiUnit.h"
 
 #include <QtTest>
 
@@ -16,32 +15,22 @@ const QString kFailure = QStringLiteral("Не загружены данные TC
 class TestClassLpu : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
-    std::unique_ptr<TDomainFixture> m_fx;
+    TDomainFixture m_fx;
 
 private Q_SLOTS:
-    void init()
-    {
-        m_ui = std::make_unique<TScriptedUi>();
-        m_fx = std::make_unique<TDomainFixture>();
-        QVERIFY2(m_fx->Create(), qPrintable(m_fx->Error));
-    }
-    void cleanup()
-    {
-        m_fx.reset();
-        m_ui.reset();
-    }
+    void init() { QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error)); }
+    void cleanup() { m_fx.Stop(); }
 
     void construction()
     {
-        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        auto lpu = MakeObject<TClassLpu>(&m_fx.Database());
         QCOMPARE(lpu->Version, QStringLiteral("1.0.0.15"));
         QCOMPARE(lpu->VersionDates, QStringLiteral("01.04.2010\\01.06.2015"));
         QCOMPARE(lpu->QueryIndex, 0);
         QCOMPARE(lpu->Queries.size(), 2);
         QVERIFY(lpu->Connection());
         QVERIFY(lpu->IsEmpty());
-        QVERIFY(m_ui->Shown.isEmpty());
+        QVERIFY(m_fx.Ui().Shown.isEmpty());
     }
 
     // clang-format off
@@ -60,7 +49,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, code);
         QFETCH(int, queryIndex);
-        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        auto lpu = MakeObject<TClassLpu>(&m_fx.Database());
         lpu->SetQueryIndex(queryIndex);
         QVERIFY2(lpu->Load(code), qPrintable(lpu->Connection()->Errors().GetText()));
         QCOMPARE(lpu->npp, QStringLiteral("005"));
@@ -90,7 +79,7 @@ private Q_SLOTS:
 
     void closedInstitution()
     {
-        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        auto lpu = MakeObject<TClassLpu>(&m_fx.Database());
         QVERIFY(lpu->Load(QStringLiteral("12")));
         QCOMPARE(lpu->npp, QStringLiteral("012"));
         QVERIFY(!lpu->master);
@@ -98,6 +87,48 @@ private Q_SLOTS:
         QVERIFY(!lpu->skor_mp);
         QCOMPARE(lpu->terr_id, QStringLiteral("0")); // no territory for its OKATO
         QCOMPARE(lpu->date_end, DateTimeConv::FromQDate(QDate(2019, 7, 1)));
+    }
+
+    // The territory joined by OKATO: a code that does not begin with five
+    // digits finds none, and the institution still loads.
+    // clang-format off
+    void territoryByOkato_data()
+    {
+        QTest::addColumn<QVariant>("okato");
+        QTest::addColumn<QString>("terrId");
+        QTest::newRow("normal")               << QVariant("24401000000") << "1";
+        QTest::newRow("other territory")      << QVariant("24203000000") << "0";
+        QTest::newRow("blank")                << QVariant("")            << "0";
+        QTest::newRow("blanks")               << QVariant("     ")       << "0";
+        QTest::newRow("not numeric")          << QVariant("нет данных")  << "0";
+        QTest::newRow("letter in the prefix") << QVariant("2440А000000") << "0";
+        QTest::newRow("shorter than five")    << QVariant("244")         << "0";
+        QTest::newRow("none")                 << QVariant()              << "0";
+    }
+    // clang-format on
+    void territoryByOkato()
+    {
+        QFETCH(QVariant, okato);
+        QFETCH(QString, terrId);
+        auto &c = m_fx.Connection();
+        c.SetSQL(QStringLiteral("insert into lpu (npp,nppprev,nppprev2,name,nameshort,okato,okpo,ogrn,fomc,master) "
+                                "values (7,0,1,'Амбулатория','Амб',:okato,'1','1023700000007',1,0)"));
+        c.SetParamValue(okato, QStringLiteral("okato"));
+        QVERIFY2(c.Execute(), qPrintable(c.Errors().GetText()));
+        QVERIFY(c.Commit());
+
+        auto lpu = MakeObject<TClassLpu>(&m_fx.Database());
+        QVERIFY2(lpu->Load(7), qPrintable(lpu->Connection()->Errors().GetText()));
+        QCOMPARE(lpu->npp, QStringLiteral("007"));
+        QCOMPARE(lpu->name, QStringLiteral("Амбулатория"));
+        QCOMPARE(lpu->okato, okato.toString());
+        QCOMPARE(lpu->terr_id, terrId);
+        // The territory by the institution's own reference is another matter.
+        QCOMPARE(lpu->terrname_, QStringLiteral("Территория ТФОМС"));
+        QCOMPARE(lpu->Errors().Count(), 0);
+        // The institutions next to it still load as before.
+        QVERIFY(lpu->Load(5));
+        QCOMPARE(lpu->terr_id, QStringLiteral("1"));
     }
 
     // clang-format off
@@ -114,14 +145,14 @@ private Q_SLOTS:
     void loadFails()
     {
         QFETCH(QString, code);
-        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        auto lpu = MakeObject<TClassLpu>(&m_fx.Database());
         QVERIFY(lpu->Load(QStringLiteral("5")));
         QVERIFY(!lpu->Load(code));
         QVERIFY(lpu->IsEmpty());
         QVERIFY(lpu->name.isEmpty());
         QVERIFY(!lpu->master);
         QCOMPARE(lpu->Errors().GetText(), kFailure);
-        QVERIFY(m_ui->Shown.isEmpty());
+        QVERIFY(m_fx.Ui().Shown.isEmpty());
     }
 
     // clang-format off
@@ -137,7 +168,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, code);
         // A statement the database would refuse: any attempt leaves its error.
-        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        auto lpu = MakeObject<TClassLpu>(&m_fx.Database());
         lpu->Queries[0] = QStringLiteral("select * from no_such_table where npp=:lpu");
         QVERIFY(!lpu->Load(code));
         QCOMPARE(lpu->Errors().GetText(), kFailure);
@@ -146,7 +177,7 @@ private Q_SLOTS:
 
     void databaseErrorBecomesTheFailureLine()
     {
-        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        auto lpu = MakeObject<TClassLpu>(&m_fx.Database());
         lpu->Queries[0] = QStringLiteral("select * from no_such_table where npp=:lpu");
         QVERIFY(!lpu->Load(5));
         QCOMPARE(lpu->Errors().GetText(), kFailure);
@@ -155,7 +186,7 @@ private Q_SLOTS:
 
     void loadFromDatasetColumns()
     {
-        auto &c = m_fx->Connection();
+        auto &c = m_fx.Connection();
         // Without skor_mp: still loads.
         QVERIFY(c.Execute(QStringLiteral("select l.npp,l.nppprev,l.nppprev2,l.name,l.nameshort,null terrname_,"
                                          "l.okato,l.okpo,l.fomc foms,master,l.ogrn,l.adress addr,l.phone,"
@@ -176,19 +207,32 @@ private Q_SLOTS:
 
     void assignCopiesWithOwnConnection()
     {
-        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        auto lpu = MakeObject<TClassLpu>(&m_fx.Database());
         QVERIFY(lpu->Load(5));
         auto copy = MakeObject<TClassLpu>();
         copy->Assign(lpu.get());
         QCOMPARE(copy->IsEmpty(), lpu->IsEmpty());
-        QCOMPARE(copy->npp, lpu->npp);
+        const QStringList texts = {lpu->npp,  lpu->name,    lpu->terrname_, lpu->okato,    lpu->ogrn,
+                                   lpu->okpo, lpu->terr_id, lpu->nppprev,   lpu->nppprev2, lpu->DisplayText,
+                                   lpu->addr, lpu->phone,   lpu->nameshort};
+        const QStringList copied = {copy->npp,  copy->name,    copy->terrname_, copy->okato,    copy->ogrn,
+                                    copy->okpo, copy->terr_id, copy->nppprev,   copy->nppprev2, copy->DisplayText,
+                                    copy->addr, copy->phone,   copy->nameshort};
+        QCOMPARE(copied, texts);
+        QVERIFY(!texts.contains(QString()));
+        QCOMPARE(copy->foms, lpu->foms);
         QCOMPARE(copy->master, lpu->master);
-        QCOMPARE(copy->DisplayText, lpu->DisplayText);
+        QCOMPARE(copy->skor_mp, lpu->skor_mp);
+        QVERIFY(lpu->foms && lpu->master && lpu->skor_mp);
         QVERIFY(copy->Connection());
         QVERIFY(copy->Connection() != lpu->Connection());
         QCOMPARE(copy->GetConnectionComponent(), lpu->GetConnectionComponent());
         lpu.reset();
         QVERIFY(copy->Load(12));
+        QCOMPARE(copy->date_end, DateTimeConv::FromQDate(QDate(2019, 7, 1)));
+        auto closed = MakeObject<TClassLpu>();
+        closed->Assign(copy.get());
+        QCOMPARE(closed->date_end, copy->date_end);
 
         // A source without a connection leaves the copy without one.
         auto bare = MakeObject<TClassLpu>();
@@ -199,7 +243,7 @@ private Q_SLOTS:
 
     void assignFromNothingAborts()
     {
-        auto lpu = MakeObject<TClassLpu>(&m_fx->Database());
+        auto lpu = MakeObject<TClassLpu>(&m_fx.Database());
         QVERIFY(lpu->Load(5));
         QVERIFY_THROWS_EXCEPTION(EAbort, lpu->Assign(nullptr));
         QVERIFY(lpu->IsEmpty());

@@ -2,19 +2,17 @@
 
 #include "domain/ClassMADeptUnit.h"
 #include "support/DomainFixtureUnit.h"
-#include "support/ScriptedUiUnit.h"
 
 #include <QtTest>
 
 class TestClassMADept : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
-    std::unique_ptr<TDomainFixture> m_fx;
+    TDomainFixture m_fx;
 
     std::unique_ptr<TClassMADept> Dept(const QString &id, const QString &name)
     {
-        auto d = MakeObject<TClassMADept>(&m_fx->Database());
+        auto d = MakeObject<TClassMADept>(&m_fx.Database());
         [&] { QVERIFY(d->Lpu().Load(TDomainFixture::kLpu)); }();
         d->dept_id = id;
         d->name = name;
@@ -22,22 +20,16 @@ class TestClassMADept : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_ui = std::make_unique<TScriptedUi>();
-        m_fx = std::make_unique<TDomainFixture>();
-        QVERIFY2(m_fx->Create(), qPrintable(m_fx->Error));
-    }
+    void init() { QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error)); }
     void cleanup()
     {
-        m_fx.reset();
-        QVERIFY(m_ui->Shown.isEmpty());
-        m_ui.reset();
+        m_fx.Stop();
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
     }
 
     void construction()
     {
-        auto d = MakeObject<TClassMADept>(&m_fx->Database());
+        auto d = MakeObject<TClassMADept>(&m_fx.Database());
         QCOMPARE(d->Version, QStringLiteral("1.0.0.2"));
         QCOMPARE(d->Lpu().QueryIndex, 1);
         QVERIFY(d->IsEmpty());
@@ -95,8 +87,8 @@ private Q_SLOTS:
     void saveAndLoadBack()
     {
         auto d = Dept(QStringLiteral("02"), QStringLiteral("Отделение Д'Арк"));
-        QVERIFY2(m_fx->Run({d->BuildSaveStatement(QStringLiteral("INSERT"))}), qPrintable(m_fx->Error));
-        auto loaded = MakeObject<TClassMADept>(&m_fx->Database());
+        QVERIFY2(m_fx.Run({d->BuildSaveStatement(QStringLiteral("INSERT"))}), qPrintable(m_fx.Error));
+        auto loaded = MakeObject<TClassMADept>(&m_fx.Database());
         QVERIFY2(loaded->Load(TDomainFixture::kLpu, QStringLiteral("02")), qPrintable(loaded->Errors().GetText()));
         QCOMPARE(loaded->dept_id, d->dept_id);
         QCOMPARE(loaded->name, d->name);
@@ -105,7 +97,7 @@ private Q_SLOTS:
 
         QVERIFY(loaded->RememberKey());
         loaded->dept_id = QStringLiteral("07");
-        QVERIFY2(m_fx->Run({loaded->BuildSaveStatement(QStringLiteral("UPDATE"))}), qPrintable(m_fx->Error));
+        QVERIFY2(m_fx.Run({loaded->BuildSaveStatement(QStringLiteral("UPDATE"))}), qPrintable(m_fx.Error));
         QVERIFY(!loaded->Load(TDomainFixture::kLpu, QStringLiteral("02")));
         QVERIFY(loaded->Load(TDomainFixture::kLpu, QStringLiteral("07")));
         QCOMPARE(loaded->name, QStringLiteral("Отделение Д'Арк"));
@@ -114,7 +106,7 @@ private Q_SLOTS:
     void loadFails()
     {
         auto d = Dept(QStringLiteral("02"), QStringLiteral("Терапия"));
-        QVERIFY(m_fx->Run({d->BuildSaveStatement(QStringLiteral("INSERT"))}));
+        QVERIFY(m_fx.Run({d->BuildSaveStatement(QStringLiteral("INSERT"))}));
         QVERIFY(!d->Load(TDomainFixture::kLpu, QString()));
         QCOMPARE(d->Errors().GetText(), QStringLiteral("Не загружены данные TClassMADept."));
         QVERIFY(!d->Load(TDomainFixture::kClosedLpu, QStringLiteral("02")));

@@ -4,7 +4,6 @@
 #include "domain/ClassMADoctorUnit.h"
 #include "foundation/ClockUnit.h"
 #include "support/DomainFixtureUnit.h"
-#include "support/ScriptedUiUnit.h"
 
 #include <QtTest>
 
@@ -23,12 +22,11 @@ QString YearsAgo(int years)
 class TestClassMADoctor : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
-    std::unique_ptr<TDomainFixture> m_fx;
+    TDomainFixture m_fx;
 
     std::unique_ptr<TClassMADoctor> Doctor(const QString &fam, const QString &birth)
     {
-        auto d = MakeObject<TClassMADoctor>(&m_fx->Database());
+        auto d = MakeObject<TClassMADoctor>(&m_fx.Database());
         [&] { QVERIFY(d->Lpu().Load(TDomainFixture::kLpu)); }();
         d->SetSS(kSS);
         d->SetFam(fam);
@@ -43,21 +41,18 @@ private Q_SLOTS:
     void init()
     {
         TClock::SetFixed(QDateTime(kToday, QTime(9, 0)));
-        m_ui = std::make_unique<TScriptedUi>();
-        m_fx = std::make_unique<TDomainFixture>();
-        QVERIFY2(m_fx->Create(), qPrintable(m_fx->Error));
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
     }
     void cleanup()
     {
-        m_fx.reset();
-        QVERIFY(m_ui->Shown.isEmpty());
-        m_ui.reset();
+        m_fx.Stop();
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
         TClock::ClearFixed();
     }
 
     void construction()
     {
-        auto d = MakeObject<TClassMADoctor>(&m_fx->Database());
+        auto d = MakeObject<TClassMADoctor>(&m_fx.Database());
         QCOMPARE(d->Version, QStringLiteral("1.0.0.3"));
         QCOMPARE(d->Lpu().QueryIndex, 1);
         QCOMPARE(d->kval, -1);
@@ -153,7 +148,7 @@ private Q_SLOTS:
 
     void rememberKey()
     {
-        auto d = MakeObject<TClassMADoctor>(&m_fx->Database());
+        auto d = MakeObject<TClassMADoctor>(&m_fx.Database());
         d->OldKey = QStringLiteral("stale");
         QVERIFY(!d->RememberKey());
         QVERIFY(d->OldKey.isEmpty());
@@ -186,8 +181,8 @@ private Q_SLOTS:
         d->SetOt(QStringLiteral("x'); delete from ma_doct; --"));
         const QString sql = d->BuildSaveStatement(QStringLiteral("INSERT"));
         QVERIFY(sql.contains(QStringLiteral("':ot','x''); delete from ma_doct; --'")));
-        QVERIFY2(m_fx->Run({sql}), qPrintable(m_fx->Error));
-        auto loaded = MakeObject<TClassMADoctor>(&m_fx->Database());
+        QVERIFY2(m_fx.Run({sql}), qPrintable(m_fx.Error));
+        auto loaded = MakeObject<TClassMADoctor>(&m_fx.Database());
         QVERIFY(loaded->Load(TDomainFixture::kLpu, kSS));
         QCOMPARE(loaded->im(), QStringLiteral(":ot"));
         QCOMPARE(loaded->ot(), QStringLiteral("x'); delete from ma_doct; --"));
@@ -197,9 +192,9 @@ private Q_SLOTS:
     {
         auto d = Doctor(QStringLiteral("О'НИЛ"), QStringLiteral("15.05.1970"));
         d->kval = 2;
-        QVERIFY(m_fx->Run({d->BuildSaveStatement(QStringLiteral("INSERT"))}));
+        QVERIFY(m_fx.Run({d->BuildSaveStatement(QStringLiteral("INSERT"))}));
 
-        auto loaded = MakeObject<TClassMADoctor>(&m_fx->Database());
+        auto loaded = MakeObject<TClassMADoctor>(&m_fx.Database());
         QVERIFY2(loaded->Load(TDomainFixture::kLpu, kSS), qPrintable(loaded->Errors().GetText()));
         QCOMPARE(loaded->Lpu().npp, QStringLiteral("005"));
         QCOMPARE(loaded->ss(), kSS);
@@ -215,9 +210,9 @@ private Q_SLOTS:
         QVERIFY(loaded->RememberKey());
         loaded->SetSS(QStringLiteral("10000000110"));
         loaded->SetFam(QStringLiteral("ПЕТРОВ"));
-        QVERIFY(m_fx->Run({loaded->BuildSaveStatement(QStringLiteral("UPDATE"))}));
-        QCOMPARE(m_fx->Value(QStringLiteral("select count(*) from ma_doct")), QStringLiteral("1"));
-        auto again = MakeObject<TClassMADoctor>(&m_fx->Database());
+        QVERIFY(m_fx.Run({loaded->BuildSaveStatement(QStringLiteral("UPDATE"))}));
+        QCOMPARE(m_fx.Value(QStringLiteral("select count(*) from ma_doct")), QStringLiteral("1"));
+        auto again = MakeObject<TClassMADoctor>(&m_fx.Database());
         QVERIFY(again->Load(TDomainFixture::kLpu, QStringLiteral("10000000110")));
         QCOMPARE(again->fam(), QStringLiteral("ПЕТРОВ"));
         QCOMPARE(again->dr().Text, QStringLiteral("15.05.1970"));
@@ -239,7 +234,7 @@ private Q_SLOTS:
         QFETCH(int, lpu);
         QFETCH(QString, ss);
         auto d = Doctor(QStringLiteral("ИВАНОВ"), QStringLiteral("15.05.1970"));
-        QVERIFY(m_fx->Run({d->BuildSaveStatement(QStringLiteral("INSERT"))}));
+        QVERIFY(m_fx.Run({d->BuildSaveStatement(QStringLiteral("INSERT"))}));
         QVERIFY(!d->Load(lpu, ss));
         QVERIFY(d->IsEmpty());
         QVERIFY(d->fam().isEmpty());
@@ -248,9 +243,9 @@ private Q_SLOTS:
 
     void rowOfMissingInstitutionDoesNotLoad()
     {
-        QVERIFY(m_fx->Run({QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
-                                          "(404,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','1970-05-15',1)")}));
-        auto d = MakeObject<TClassMADoctor>(&m_fx->Database());
+        QVERIFY(m_fx.Run({QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
+                                         "(404,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','1970-05-15',1)")}));
+        auto d = MakeObject<TClassMADoctor>(&m_fx.Database());
         QVERIFY(!d->Load(404, kSS));
         QVERIFY(d->IsEmpty());
     }

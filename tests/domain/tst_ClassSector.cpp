@@ -4,7 +4,6 @@
 #include "domain/ClassSectorUnit.h"
 #include "foundation/ClockUnit.h"
 #include "support/DomainFixtureUnit.h"
-#include "support/ScriptedUiUnit.h"
 
 #include <QtTest>
 
@@ -25,22 +24,21 @@ const QString kC6 = QStringLiteral("[C6].[Несовместимые тип и �
 class TestClassSector : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
-    std::unique_ptr<TDomainFixture> m_fx;
+    TDomainFixture m_fx;
 
     // Doctor 11223344595 and department 01 of institution 5 in the database.
     void StoreDoctorAndDept()
     {
-        QVERIFY2(m_fx->Run({QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
-                                           "(5,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','1970-05-15',1)"),
-                            QStringLiteral("insert into ma_dept (lpunpp,dept_id,name) values (5,'01','Терапия')")}),
-                 qPrintable(m_fx->Error));
+        QVERIFY2(m_fx.Run({QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
+                                          "(5,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','1970-05-15',1)"),
+                           QStringLiteral("insert into ma_dept (lpunpp,dept_id,name) values (5,'01','Терапия')")}),
+                 qPrintable(m_fx.Error));
     }
 
     // A complete sector of institution 5 with type, doctor and department.
     std::unique_ptr<TClassSector> Sector(int type, int atp)
     {
-        auto s = MakeObject<TClassSector>(&m_fx->Database());
+        auto s = MakeObject<TClassSector>(&m_fx.Database());
         [&] {
             QVERIFY(s->Lpu().Load(TDomainFixture::kLpu));
             QVERIFY(s->SectorType().Load(type));
@@ -58,22 +56,19 @@ class TestClassSector : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_ui = std::make_unique<TScriptedUi>();
-        m_fx = std::make_unique<TDomainFixture>();
-        QVERIFY2(m_fx->Create(), qPrintable(m_fx->Error));
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
         StoreDoctorAndDept();
     }
     void cleanup()
     {
-        m_fx.reset();
-        QVERIFY2(m_ui->Shown.isEmpty(), qPrintable(m_ui->ShownTexts().join(QLatin1Char('\n'))));
-        m_ui.reset();
+        m_fx.Stop();
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
         TClock::ClearFixed();
     }
 
     void construction()
     {
-        auto s = MakeObject<TClassSector>(&m_fx->Database());
+        auto s = MakeObject<TClassSector>(&m_fx.Database());
         QCOMPARE(s->Version, QStringLiteral("1.0.0.5"));
         QCOMPARE(s->Queries, QStringList{QStringLiteral("select * from ma_sector t where t.guid=:guid")});
         QCOMPARE(s->Lpu().QueryIndex, 1);
@@ -85,9 +80,9 @@ private Q_SLOTS:
         QVERIFY(!s->SectorType().Author.isEmpty());
         // Every owned entity has a connection of its own on the same database.
         QVERIFY(s->Connection());
-        QCOMPARE(s->Doctor().GetConnectionComponent(), &m_fx->Database());
-        QCOMPARE(s->Dept().Lpu().GetConnectionComponent(), &m_fx->Database());
-        QCOMPARE(s->Address().GetConnectionComponent(), &m_fx->Database());
+        QCOMPARE(s->Doctor().GetConnectionComponent(), &m_fx.Database());
+        QCOMPARE(s->Dept().Lpu().GetConnectionComponent(), &m_fx.Database());
+        QCOMPARE(s->Address().GetConnectionComponent(), &m_fx.Database());
         QVERIFY(s->Doctor().Connection() != s->Connection());
     }
 
@@ -130,7 +125,7 @@ private Q_SLOTS:
 
     void sectorTypeFromDatabase()
     {
-        auto t = MakeObject<TClassSectorType>(&m_fx->Database());
+        auto t = MakeObject<TClassSectorType>(&m_fx.Database());
         QVERIFY(t->Load(QStringLiteral("2")));
         QCOMPARE(t->sectype_id, QStringLiteral("2"));
         QCOMPARE(t->name, QStringLiteral("Педиатрический"));
@@ -178,7 +173,7 @@ private Q_SLOTS:
 
     void validateEmptySector()
     {
-        auto s = MakeObject<TClassSector>(&m_fx->Database());
+        auto s = MakeObject<TClassSector>(&m_fx.Database());
         QVERIFY(!s->Validate());
         QCOMPARE(s->Errors().Lines(), (QStringList{kC1, kC3, kC4, kC5}));
     }
@@ -294,9 +289,9 @@ private Q_SLOTS:
         s->dateexport = QStringLiteral("01.02.2024");
         s->oper_id = QStringLiteral("7");
         s->numexport = 2;
-        QVERIFY2(m_fx->Run({s->BuildSaveStatement(QStringLiteral("INSERT"))}), qPrintable(m_fx->Error));
+        QVERIFY2(m_fx.Run({s->BuildSaveStatement(QStringLiteral("INSERT"))}), qPrintable(m_fx.Error));
 
-        auto loaded = MakeObject<TClassSector>(&m_fx->Database());
+        auto loaded = MakeObject<TClassSector>(&m_fx.Database());
         QVERIFY2(loaded->Load(kGuid), qPrintable(loaded->Errors().GetText()));
         QCOMPARE(loaded->guid, kGuid);
         QCOMPARE(loaded->Lpu().npp, QStringLiteral("005"));
@@ -317,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(loaded->Validate());
 
         // The same sector by its institution, type and number.
-        auto byNumber = MakeObject<TClassSector>(&m_fx->Database());
+        auto byNumber = MakeObject<TClassSector>(&m_fx.Database());
         QVERIFY(byNumber->LoadByNumber(TDomainFixture::kLpu, 3, 5));
         QCOMPARE(byNumber->guid, kGuid);
         QVERIFY(!byNumber->LoadByNumber(TDomainFixture::kLpu, 3, 6));
@@ -328,21 +323,21 @@ private Q_SLOTS:
         loaded->guid = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
         loaded->idsect = 8;
         loaded->defsect.clear();
-        QVERIFY2(m_fx->Run({loaded->BuildSaveStatement(QStringLiteral("UPDATE"))}), qPrintable(m_fx->Error));
+        QVERIFY2(m_fx.Run({loaded->BuildSaveStatement(QStringLiteral("UPDATE"))}), qPrintable(m_fx.Error));
         QVERIFY(!byNumber->Load(kGuid));
         QVERIFY(byNumber->LoadByNumber(TDomainFixture::kLpu, 3, 8));
         QCOMPARE(byNumber->guid, loaded->guid);
         QVERIFY(byNumber->defsect.isEmpty());
-        QCOMPARE(m_fx->Value(QStringLiteral("select count(*) from ma_sector where defsect is null")),
+        QCOMPARE(m_fx.Value(QStringLiteral("select count(*) from ma_sector where defsect is null")),
                  QStringLiteral("1"));
     }
 
     void goneDoctorAndDepartmentLeaveTheSectorLoaded()
     {
-        QVERIFY(m_fx->Run({QStringLiteral("insert into ma_sector (guid,lpunpp,idsect,namesect,sectype_id,atp,"
-                                          "doct_ss,dept_id) values ('") +
-                           kGuid + QStringLiteral("',5,1,'Первый',1,0,'10000000110','99')")}));
-        auto s = MakeObject<TClassSector>(&m_fx->Database());
+        QVERIFY(m_fx.Run({QStringLiteral("insert into ma_sector (guid,lpunpp,idsect,namesect,sectype_id,atp,"
+                                         "doct_ss,dept_id) values ('") +
+                          kGuid + QStringLiteral("',5,1,'Первый',1,0,'10000000110','99')")}));
+        auto s = MakeObject<TClassSector>(&m_fx.Database());
         QVERIFY(s->Load(kGuid));
         QVERIFY(s->Doctor().IsEmpty());
         QVERIFY(s->Dept().IsEmpty());
@@ -360,12 +355,12 @@ private Q_SLOTS:
 
     void loadFails()
     {
-        QVERIFY(m_fx->Run({QStringLiteral("insert into ma_sector (guid,lpunpp,idsect,namesect,sectype_id,atp) "
-                                          "values ('") +
-                               kGuid + QStringLiteral("',404,1,'Чужой',1,0)"),
-                           QStringLiteral("insert into ma_sector (guid,lpunpp,idsect,namesect,sectype_id,atp) "
-                                          "values ('{11111111-2222-3333-4444-555555555555}',5,1,'Без типа',9,0)")}));
-        auto s = MakeObject<TClassSector>(&m_fx->Database());
+        QVERIFY(m_fx.Run({QStringLiteral("insert into ma_sector (guid,lpunpp,idsect,namesect,sectype_id,atp) "
+                                         "values ('") +
+                              kGuid + QStringLiteral("',404,1,'Чужой',1,0)"),
+                          QStringLiteral("insert into ma_sector (guid,lpunpp,idsect,namesect,sectype_id,atp) "
+                                         "values ('{11111111-2222-3333-4444-555555555555}',5,1,'Без типа',9,0)")}));
+        auto s = MakeObject<TClassSector>(&m_fx.Database());
         // An institution or a type that does not exist: the sector is not found.
         QVERIFY(!s->Load(kGuid));
         QVERIFY(s->IsEmpty());
@@ -413,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(!copy->KeepLpuOnClear);
         QCOMPARE(copy->BuildSaveStatement(QStringLiteral("UPDATE")), s->BuildSaveStatement(QStringLiteral("UPDATE")));
         QVERIFY(copy->Connection() && copy->Connection() != s->Connection());
-        QCOMPARE(copy->Address().GetConnectionComponent(), &m_fx->Database());
+        QCOMPARE(copy->Address().GetConnectionComponent(), &m_fx.Database());
     }
 };
 

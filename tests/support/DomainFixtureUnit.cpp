@@ -46,12 +46,8 @@ QString TDomainFixture::FederalStreet()
 
 bool TDomainFixture::Create()
 {
-    m_db = std::make_unique<TTestDatabase>();
-    if (!m_db->CreateFromTemplate()) {
-        Error = m_db->Error;
+    if (!Start(TWith::TemplateDatabase))
         return false;
-    }
-    m_connection = TClassConnectionBase::CreateFor(&m_db->Database());
     auto city = [](const QString &id, const QString &name, const QString &sokr) {
         return QStringLiteral("insert into city (city_id,name,sokr) values ('%1','%2','%3')").arg(id, name, sokr);
     };
@@ -85,21 +81,23 @@ bool TDomainFixture::Create()
 
 bool TDomainFixture::Run(const QStringList &statements)
 {
+    TClassConnectionBase &c = Connection();
     for (const QString &sql : statements) {
-        if (!m_connection->Execute(sql)) {
-            Error = sql + QStringLiteral("\n") + m_connection->Errors().GetText();
-            m_connection->Rollback();
+        if (!c.Execute(sql)) {
+            Error = sql + QStringLiteral("\n") + c.Errors().GetText();
+            c.Rollback();
             return false;
         }
     }
-    return m_connection->Commit();
+    return c.Commit();
 }
 
 QString TDomainFixture::Value(const QString &sql)
 {
-    if (!m_connection->Execute(sql) || !m_connection->DataSet() || m_connection->DataSet()->IsEmpty())
-        return QStringLiteral("ERROR: ") + m_connection->Errors().GetText();
-    m_connection->DataSet()->First();
-    const TField &field = m_connection->DataSet()->Fields(0);
+    TClassConnectionBase &c = Connection();
+    if (!c.Execute(sql) || !c.DataSet() || c.DataSet()->IsEmpty())
+        return QStringLiteral("ERROR: ") + c.Errors().GetText();
+    c.DataSet()->First();
+    const TField &field = c.DataSet()->Fields(0);
     return field.IsNull() ? QStringLiteral("<null>") : field.AsString();
 }

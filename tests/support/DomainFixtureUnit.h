@@ -1,16 +1,15 @@
 #pragma once
 
-#include "database/ClassConnectionBaseUnit.h"
-#include "support/TestDatabaseUnit.h"
+#include "support/TestFrameUnit.h"
 
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 // A small institution world on a fresh copy of the empty database: two
 // institutions, a few cities and streets of the home region and one federal
-// city, so that entities load, check and save against real tables.
-class TDomainFixture {
+// city, so that entities load, check and save against real tables. It is the
+// test frame of the entities' tests: Create in init(), Stop in cleanup().
+class TDomainFixture : public TTestFrame {
 public:
     // Codes of the classifier rows the fixture holds.
     static QString Region();        // the home region, nothing below it
@@ -26,17 +25,11 @@ public:
     static constexpr int kLpu = 5;
     static constexpr int kClosedLpu = 12;
 
-    // Creates the database from the template and fills it; false with Error.
+    // Starts the frame (the scripted user, the database from the template)
+    // and fills the database; false with Error.
     bool Create();
-    TIBDatabase &Database() { return m_db->Database(); }
-    TClassConnectionBase &Connection() { return *m_connection; }
     // Runs statements in order and commits; false with Error on the first failure.
     bool Run(const QStringList &statements);
     // The first column of the first row of sql, as text ("<null>" for null).
     QString Value(const QString &sql);
-    QString Error;
-
-private:
-    std::unique_ptr<TTestDatabase> m_db;
-    std::unique_ptr<TClassConnectionBase> m_connection;
 };

@@ -116,13 +116,6 @@ void TClassConnectionApollo::SetDatabaseName(const QString &name)
     Table()->TableName = info.fileName();
 }
 
-bool TClassConnectionApollo::GetUniDirectional() const
-{
-    return false;
-}
-
-void TClassConnectionApollo::SetUniDirectional(bool) {}
-
 void TClassConnectionApollo::FetchAll()
 {
     if (!Table()->Active())
@@ -149,43 +142,9 @@ void TClassConnectionApollo::SetParamFromField(const TField &field, const QStrin
         TargetField(name).SetValue(field.Value());
 }
 
-void TClassConnectionApollo::LoadParamFromFile(const QString &, const QString &) {}
-
 void TClassConnectionApollo::ClearParam(const QString &name)
 {
     TargetField(name).SetValue(QVariant());
-}
-
-void TClassConnectionApollo::SetParamDataType(TFieldType, const QString &) {}
-
-QVariant TClassConnectionApollo::GetParamValue(const QString &) const
-{
-    return QVariant();
-}
-
-bool TClassConnectionApollo::ParamExists(const QString &) const
-{
-    return false;
-}
-
-bool TClassConnectionApollo::InTransaction()
-{
-    return false;
-}
-
-bool TClassConnectionApollo::Commit()
-{
-    return false;
-}
-
-bool TClassConnectionApollo::Rollback()
-{
-    return false;
-}
-
-bool TClassConnectionApollo::StartTransaction()
-{
-    return false;
 }
 
 bool TClassConnectionApollo::Execute(const QString &command)
@@ -377,11 +336,6 @@ int TClassConnectionApollo::RecordCount(bool fetchAll)
     if (fetchAll)
         FetchAll();
     return Table()->RecordCount();
-}
-
-TDateTime TClassConnectionApollo::GetSysDate()
-{
-    return 0.0;
 }
 
 void TClassConnectionApollo::Clear()

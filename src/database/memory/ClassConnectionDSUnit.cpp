@@ -56,13 +56,6 @@ QString TClassConnectionDS::GetDatabaseName() const
 
 void TClassConnectionDS::SetDatabaseName(const QString &) {}
 
-bool TClassConnectionDS::GetUniDirectional() const
-{
-    return false;
-}
-
-void TClassConnectionDS::SetUniDirectional(bool) {}
-
 void TClassConnectionDS::FetchAll()
 {
     if (!m_dataSet || !m_dataSet->Active())
@@ -75,41 +68,7 @@ void TClassConnectionDS::SetParamValue(const QVariant &, const QString &) {}
 
 void TClassConnectionDS::SetParamFromField(const TField &, const QString &) {}
 
-void TClassConnectionDS::LoadParamFromFile(const QString &, const QString &) {}
-
 void TClassConnectionDS::ClearParam(const QString &) {}
-
-void TClassConnectionDS::SetParamDataType(TFieldType, const QString &) {}
-
-QVariant TClassConnectionDS::GetParamValue(const QString &) const
-{
-    return QVariant();
-}
-
-bool TClassConnectionDS::ParamExists(const QString &) const
-{
-    return false;
-}
-
-bool TClassConnectionDS::InTransaction()
-{
-    return false;
-}
-
-bool TClassConnectionDS::Commit()
-{
-    return false;
-}
-
-bool TClassConnectionDS::Rollback()
-{
-    return false;
-}
-
-bool TClassConnectionDS::StartTransaction()
-{
-    return false;
-}
 
 bool TClassConnectionDS::Execute(const QString &)
 {
@@ -120,11 +79,6 @@ bool TClassConnectionDS::Execute(const QString &)
 int TClassConnectionDS::RecordCount(bool)
 {
     return m_dataSet ? m_dataSet->RecordCount() : 0;
-}
-
-TDateTime TClassConnectionDS::GetSysDate()
-{
-    return 0.0;
 }
 
 void TClassConnectionDS::Clear()

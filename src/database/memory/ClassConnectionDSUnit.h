@@ -17,23 +17,12 @@ public:
     void SetConnected(bool value) override;
     QString GetDatabaseName() const override;
     void SetDatabaseName(const QString &name) override;
-    bool GetUniDirectional() const override;
-    void SetUniDirectional(bool value) override;
     void FetchAll() override;
     void SetParamValue(const QVariant &value, const QString &name = QString()) override;
     void SetParamFromField(const TField &field, const QString &name = QString()) override;
-    void LoadParamFromFile(const QString &fileName, const QString &name = QString()) override;
     void ClearParam(const QString &name = QString()) override;
-    void SetParamDataType(TFieldType type, const QString &name = QString()) override;
-    QVariant GetParamValue(const QString &name = QString()) const override;
-    bool ParamExists(const QString &name) const override;
-    bool InTransaction() override;
-    bool Commit() override;
-    bool Rollback() override;
-    bool StartTransaction() override;
     bool Execute(const QString &sql = QString()) override;
     int RecordCount(bool fetchAll = false) override;
-    TDateTime GetSysDate() override;
     void Clear() override;
 
     static void Register();

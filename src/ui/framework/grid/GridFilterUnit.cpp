@@ -1,6 +1,7 @@
 #include "ui/framework/grid/GridFilterUnit.h"
 
 #include "database/DataSetUnit.h"
+#include "database/SqlTextUnit.h"
 #include "ui/framework/FieldTextUnit.h"
 
 #include <QDate>
@@ -25,9 +26,7 @@ namespace {
 
 QString Quoted(const QString &text)
 {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+    return SqlText::Quoted(text);
 }
 
 bool IsNumeric(TFieldType type)
