@@ -144,6 +144,21 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->GetParamValue(QStringLiteral("nosuch")));
     }
 
+    void unreadableParameterFileSaysWhyInRussian()
+    {
+        auto c = Connection();
+        MakeTable(*c);
+        c->SetSQL(QStringLiteral("insert into t (id) values (:id)"));
+        const QString missing = m_frame.Folder().File(QStringLiteral("нет_такого.bin"));
+        try {
+            c->LoadParamFromFile(missing, QStringLiteral("id"));
+            QFAIL("no exception");
+        } catch (const EClassException &e) {
+            QCOMPARE(e.Message(), QStringLiteral("Не удалось открыть файл \"") + missing +
+                                      QStringLiteral("\".\r\nНет такого файла или папки"));
+        }
+    }
+
     void failingStatementLeavesLeadInAndServerMessage()
     {
         auto c = Connection();

@@ -1,5 +1,6 @@
 #include "database/firebird/ClassConnectionIBUnit.h"
 #include "foundation/ExceptionsUnit.h"
+#include "foundation/FileErrorUnit.h"
 
 #include "database/firebird/IBDatabaseUnit.h"
 #include "database/firebird/IBQueryUnit.h"
@@ -131,7 +132,8 @@ void TClassConnectionIB::LoadParamFromFile(const QString &fileName, const QStrin
     TSqlParams::TParam &param = m_query->Params().ByName(name);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EClassException(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EClassException(QStringLiteral("Не удалось открыть файл \"") + fileName + QStringLiteral("\".\r\n") +
+                              FileErrors::Text(file));
     param.dataType = TFieldType::Blob;
     param.value = file.readAll();
 }
