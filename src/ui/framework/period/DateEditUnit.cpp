@@ -9,8 +9,10 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,13 +38,30 @@ protected:
     }
 };
 
+// The arrow a drop-down list shows, for the calendar's button: the style's
+// own arrow icon looks like a download sign.
+QIcon DropDownIcon(const QWidget *widget)
+{
+    constexpr int side = 12;
+    const qreal ratio = widget->devicePixelRatioF();
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption option;
+    option.initFrom(widget);
+    option.rect = QRect(0, 0, side, side);
+    widget->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, widget);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent)
 {
     // Digits only, blanks allowed so that the field can hold no date.
     setInputMask(QStringLiteral("00.00.0000;_"));
-    QAction *pick = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction *pick = addAction(DropDownIcon(this), QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("ActionCalendar"));
     pick->setToolTip(QStringLiteral("Календарь (Alt+\u2193)"));
     connect(pick, &QAction::triggered, this, [this] { ShowCalendar(); });

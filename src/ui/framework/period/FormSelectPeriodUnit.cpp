@@ -59,6 +59,9 @@ TFormSelectPeriod::TFormSelectPeriod(QWidget *parent) : TFormBase(parent)
 
     PCMode = new QTabWidget(this);
     PCMode->setObjectName(QStringLiteral("PCMode"));
+    // Every tab offered in sight: the dialog is as wide as its tabs.
+    PCMode->setUsesScrollButtons(false);
+    PCMode->setElideMode(Qt::ElideNone);
     root->addWidget(PCMode);
 
     const TSYear year;
