@@ -4,6 +4,10 @@
 #include <QDialog>
 #include <QTest>
 
+namespace {
+constexpr qint64 kActivationWaitMs = 1000;
+}
+
 TModalDriver::TModalDriver(int timeoutMs) : m_timeoutMs(timeoutMs)
 {
     m_timer.setInterval(10);
@@ -34,7 +38,19 @@ void TModalDriver::Poll()
     // same window may well be opened modal a second time).
     if (m_current && modal != m_current)
         m_current = nullptr;
+    if (modal && !m_current && !m_actions.isEmpty() && !modal->isActiveWindow()) {
+        if (m_activating != modal) {
+            m_activating = modal;
+            m_activationClock.start();
+            modal->activateWindow();
+        }
+        // Acts anyway after a while: a platform that never activates
+        // windows must not stall every test.
+        if (m_activationClock.elapsed() < kActivationWaitMs)
+            return;
+    }
     if (modal && !m_current && !m_actions.isEmpty()) {
+        m_activating = nullptr;
         m_current = modal;
         Handled.append(QString::fromLatin1(modal->metaObject()->className()));
         const TAction action = m_actions.dequeue();

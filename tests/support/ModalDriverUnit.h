@@ -38,6 +38,10 @@ private:
 
     QQueue<TAction> m_actions;
     QPointer<QWidget> m_current;
+    // The modal window waited for until Qt makes it the active window: keys
+    // sent before that may miss its shortcuts (F9, Esc).
+    QPointer<QWidget> m_activating;
+    QElapsedTimer m_activationClock;
     QTimer m_timer;
     QElapsedTimer m_clock;
     int m_timeoutMs;
