@@ -312,20 +312,8 @@ void TDM::UpdateStructure()
     // The file is moved under its temporary name for the update, so that
     // nothing else can open it meanwhile and a broken update is seen at the
     // next start.
-    m_main->SetConnected(false);
+    MoveDatabase(p.DatabaseFileName, p.UpdateFileName, kNoConnectionForUpdate);
     QString error;
-    if (!QFile::rename(FilePath(p.DatabaseFileName), FilePath(p.UpdateFileName)))
-        error = kActiveConnections;
-    m_settings.StopRequested = !error.isEmpty();
-    if (!m_settings.StopRequested) {
-        m_main->SetDatabaseName(FilePath(p.UpdateFileName));
-        if (!m_main->Connect()) {
-            m_settings.StopRequested = true;
-            error = kNoConnectionForUpdate;
-        }
-    }
-    if (m_settings.StopRequested)
-        Fail(error);
     RunUpdateScript(error);
     if (!error.isEmpty())
         Fail(error);
@@ -338,21 +326,23 @@ void TDM::RenameBack()
     if (!Exists(FilePath(p.UpdateFileName)))
         return;
     BeginStep(QStringLiteral("Обратное переименование БД..."));
-    m_main->SetConnected(false);
-    QString error;
-    if (!QFile::rename(FilePath(p.UpdateFileName), FilePath(p.DatabaseFileName)))
-        error = kActiveConnections;
-    m_settings.StopRequested = !error.isEmpty();
-    if (!m_settings.StopRequested) {
-        m_main->SetDatabaseName(FilePath(p.DatabaseFileName));
-        if (!m_main->Connect()) {
-            m_settings.StopRequested = true;
-            error = kNoConnectionForWork;
-        }
-    }
-    if (m_settings.StopRequested)
-        Fail(error);
+    MoveDatabase(p.UpdateFileName, p.DatabaseFileName, kNoConnectionForWork);
     StepDone();
+}
+
+void TDM::MoveDatabase(const QString &from, const QString &to, const QString &noConnection)
+{
+    m_main->SetConnected(false);
+    // The rename fails while anything else holds the file open.
+    if (!QFile::rename(FilePath(from), FilePath(to))) {
+        m_settings.StopRequested = true;
+        Fail(kActiveConnections);
+    }
+    m_main->SetDatabaseName(FilePath(to));
+    if (!m_main->Connect()) {
+        m_settings.StopRequested = true;
+        Fail(noConnection);
+    }
 }
 
 void TDM::CheckVersionAfterUpdate()

@@ -77,6 +77,9 @@ private:
     void CheckVersionBeforeUpdate();
     void UpdateStructure();
     void RenameBack();
+    // Detaches, moves the database file from one name to the other and
+    // attaches it under the new one; a failure ends the sequence.
+    void MoveDatabase(const QString &from, const QString &to, const QString &noConnection);
     void CheckVersionAfterUpdate();
     void WriteRunRecords();
     void CheckReferences();
