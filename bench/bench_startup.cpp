@@ -32,7 +32,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
-#include <ibase.h>
 
 namespace {
 
@@ -62,7 +61,7 @@ int RunProgram(int argc, char *argv[])
         status = entry.Run();
     }
     SetUi(nullptr);
-    fb_shutdown(0, fb_shutrsn_app_stopped);
+    FirebirdApi::Shutdown();
     return status;
 }
 
@@ -82,7 +81,7 @@ int RunAttach(int argc, char *argv[])
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bare"));
-    fb_shutdown(0, fb_shutrsn_app_stopped);
+    FirebirdApi::Shutdown();
     return 0;
 }
 
@@ -205,6 +204,6 @@ int main(int argc, char *argv[])
     std::printf("bare embedded attach            %8.1f ms (median of %d)\n", a, kRuns);
     std::printf("empty toolkit window            %8.1f ms (median of %d)\n", Median(window), kRuns);
     std::printf("ratio start / attach            %8.2f\n", p / a);
-    fb_shutdown(0, fb_shutrsn_app_stopped);
+    FirebirdApi::Shutdown();
     return 0;
 }

@@ -16,7 +16,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <ibase.h>
 #include <unistd.h>
 
 namespace {
@@ -37,13 +36,10 @@ constexpr int kEngineGraceMs = 3000;
 int g_signalPipe[2] = {-1, -1};
 std::atomic<bool> g_engineClosed{false};
 
-int EndOnSignal(const int reason, const int, void *)
+void EndOnSignal()
 {
-    if (reason == fb_shutrsn_signal) {
-        g_engineClosed = true;
-        TClassProgramEntry::RequestEnd(128 + SIGTERM);
-    }
-    return 0;
+    g_engineClosed = true;
+    TClassProgramEntry::RequestEnd(128 + SIGTERM);
 }
 
 extern "C" void OnEndSignal(int signal)
@@ -55,8 +51,7 @@ extern "C" void OnEndSignal(int signal)
 
 void WatchEndSignals(QObject *owner)
 {
-    ISC_STATUS_ARRAY status = {};
-    fb_shutdown_callback(status, EndOnSignal, fb_shut_finish, nullptr);
+    FirebirdApi::OnSignalShutdown(EndOnSignal);
 
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -102,6 +97,6 @@ int main(int argc, char *argv[])
     }
 
     SetUi(nullptr);
-    fb_shutdown(0, fb_shutrsn_app_stopped);
+    FirebirdApi::Shutdown();
     return status;
 }

@@ -4,10 +4,21 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <ibase.h>
 #include <unistd.h>
 
 namespace {
+
+std::atomic<FirebirdApi::TSignalShutdownHandler> g_signalShutdown{nullptr};
+
+int ShutdownCallback(const int reason, const int, void *)
+{
+    if (reason == fb_shutrsn_signal)
+        if (const FirebirdApi::TSignalShutdownHandler handler = g_signalShutdown)
+            handler();
+    return 0;
+}
 
 QString StatusText(const ISC_STATUS *status)
 {
@@ -118,6 +129,21 @@ QString ClientVersion()
 {
     PrepareEnvironment();
     return QStringLiteral("%1.%2").arg(isc_get_client_major_version()).arg(isc_get_client_minor_version());
+}
+
+void Shutdown()
+{
+    fb_shutdown(0, fb_shutrsn_app_stopped);
+}
+
+void OnSignalShutdown(TSignalShutdownHandler handler)
+{
+    static std::atomic<bool> registered{false};
+    g_signalShutdown = handler;
+    if (registered.exchange(true))
+        return;
+    ISC_STATUS_ARRAY status = {};
+    fb_shutdown_callback(status, ShutdownCallback, fb_shut_finish, nullptr);
 }
 
 } // namespace FirebirdApi

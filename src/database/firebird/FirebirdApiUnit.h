@@ -22,4 +22,14 @@ bool EnsureForcedWrites(const QString &path, const QString &user, const QString 
 QString ClientVersion();
 int ClientMajorVersion();
 
+// Closes every attachment and stops the engine's threads; the embedded
+// engine must be stopped this way before the process exits.
+void Shutdown();
+
+// The engine catches SIGTERM and SIGINT at its first attach and closes its
+// databases; handler is then called, on a thread of the engine. Register
+// before the first attach; a later registration replaces the handler.
+using TSignalShutdownHandler = void (*)();
+void OnSignalShutdown(TSignalShutdownHandler handler);
+
 } // namespace FirebirdApi
