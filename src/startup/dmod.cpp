@@ -182,11 +182,15 @@ void TDM::Finish()
 void TDM::BeginStep(const QString &title)
 {
     m_step = title;
+    m_stepStatementFailed = false;
     m_log->AddLine(title, 8, 0, Colors::clWindowText);
 }
 
 void TDM::StepDone(bool advance)
 {
+    // A check that could not ask the database keeps its line without OK.
+    if (m_stepStatementFailed)
+        return;
     m_log->ReplaceLine(m_step + QStringLiteral("OK"), -1, 0, Colors::clWindowText, 8);
     if (advance)
         m_log->IncProgress(1);
@@ -390,7 +394,7 @@ void TDM::CheckReferences()
     };
     QString missing;
     for (const TReference &r : references)
-        if (Count(QString::fromLatin1(r.sql)) == 0)
+        if (CheckCount(QString::fromLatin1(r.sql)) == 0)
             missing += QStringLiteral("\r\n") + r.line;
 
     if (missing.isEmpty()) {
@@ -398,35 +402,46 @@ void TDM::CheckReferences()
         return;
     }
     // Not a failure: the program is usable enough to load the references.
-    m_errors = QStringLiteral("Отсутствует следующие справочники:") + missing + QStringLiteral("\r\n") +
-               QStringLiteral("\r\n") + QStringLiteral("Загрузите данные файлы с сайта ОКРЕЛ:") +
-               QStringLiteral("\r\n") + kFundReferenceSite + QStringLiteral("\r\n") +
-               QStringLiteral("Далее загрузите их через программу:") + QStringLiteral("\r\n") +
-               QStringLiteral("пункт меню \"Сервис\" -> \"Загрузка справочников\"");
+    AppendError(QStringLiteral("Отсутствует следующие справочники:") + missing + QStringLiteral("\r\n") +
+                QStringLiteral("\r\n") + QStringLiteral("Загрузите данные файлы с сайта ОКРЕЛ:") +
+                QStringLiteral("\r\n") + kFundReferenceSite + QStringLiteral("\r\n") +
+                QStringLiteral("Далее загрузите их через программу:") + QStringLiteral("\r\n") +
+                QStringLiteral("пункт меню \"Сервис\" -> \"Загрузка справочников\""));
 }
 
 void TDM::FurtherChecks()
 {
-    if (Count(QStringLiteral("select count(*) from ff_f008")) == 0) {
-        Run(QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (1, 'Полис ОМС "
-                           "старого образца', 'Старый полис', 'С', cast('01.01.2011' as date))"));
-        Run(QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (2, "
-                           "'Временное свидетельство', 'Врем. свид.', 'В', cast('01.01.2011' as date))"));
-        Run(QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (3, 'Полис ОМС "
-                           "нового образца', 'ЕНП', 'П', cast('01.01.2011' as date))"));
-        Commit();
+    if (CheckCount(QStringLiteral("select count(*) from ff_f008")) == 0) {
+        const QString documentKinds[] = {
+            QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (1, 'Полис ОМС "
+                           "старого образца', 'Старый полис', 'С', cast('01.01.2011' as date))"),
+            QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (2, "
+                           "'Временное свидетельство', 'Врем. свид.', 'В', cast('01.01.2011' as date))"),
+            QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (3, 'Полис ОМС "
+                           "нового образца', 'ЕНП', 'П', cast('01.01.2011' as date))"),
+        };
+        bool seeded = true;
+        for (const QString &sql : documentKinds)
+            seeded = seeded && CheckRun(sql);
+        if (seeded && !m_main->Commit()) {
+            StatementFailed();
+            seeded = false;
+        }
+        // Half a list of document kinds is worse than none.
+        if (!seeded)
+            m_main->Rollback();
     }
 
-    if (Count(QStringLiteral("select count(*) from lpu")) != 0 &&
-        Count(QStringLiteral("select count(*) from lpu where master=1")) == 0)
+    const std::optional<int> institutions = CheckCount(QStringLiteral("select count(*) from lpu"));
+    if (institutions.value_or(0) != 0 && CheckCount(QStringLiteral("select count(*) from lpu where master=1")) == 0)
         AppendError(QStringLiteral("Нет признаков фондодержателей в справочнике ЛПУ.") + QStringLiteral("\r\n") +
                     QStringLiteral("Загрузите справочник ЛПУ повторно.") + QStringLiteral("\r\n"));
 
-    if (Count(QStringLiteral("select count(*) from street t where upper(t.sokr)='ДОМ'")) != 0)
+    if (CheckCount(QStringLiteral("select count(*) from street t where upper(t.sokr)='ДОМ'")).value_or(0) != 0)
         AppendError(QStringLiteral("Обнаружены некорректные имена улиц в справочнике улиц!") + QStringLiteral("\r\n") +
                     QStringLiteral("Повторно загрузите справочник городов и улиц.") + QStringLiteral("\r\n"));
 
-    if (Count(QStringLiteral("select count(*) from street t where street_npp is null")) != 0)
+    if (CheckCount(QStringLiteral("select count(*) from street t where street_npp is null")).value_or(0) != 0)
         AppendError(QStringLiteral("Обнаружены пустые поля STREET_NPP в справочнике улиц!") + QStringLiteral("\r\n") +
                     QStringLiteral("Повторно загрузите справочник городов и улиц.") + QStringLiteral("\r\n"));
 
@@ -442,7 +457,9 @@ void TDM::FurtherChecks()
 
 QString TDM::DatabaseVersion()
 {
-    const QString version = Value(kVersionSql).toString();
+    // Unreadable counts as missing: the check itself then says what it
+    // makes of that.
+    const QString version = CheckValue(kVersionSql).value_or(QVariant()).toString();
     return version.isEmpty() ? QStringLiteral("0.0") : version;
 }
 
@@ -457,9 +474,38 @@ QVariant TDM::Value(const QString &sql)
     return value;
 }
 
-int TDM::Count(const QString &sql)
+std::optional<QVariant> TDM::CheckValue(const QString &sql)
 {
-    return Value(sql).toInt();
+    if (!m_main->Execute(sql)) {
+        StatementFailed();
+        return std::nullopt;
+    }
+    const QVariant value = m_main->IsSelect ? m_main->GetFieldValue(0) : QVariant();
+    m_main->Close();
+    return value;
+}
+
+std::optional<int> TDM::CheckCount(const QString &sql)
+{
+    const std::optional<QVariant> value = CheckValue(sql);
+    return value ? std::optional<int>(value->toInt()) : std::nullopt;
+}
+
+bool TDM::CheckRun(const QString &sql)
+{
+    if (m_main->Execute(sql))
+        return true;
+    StatementFailed();
+    return false;
+}
+
+void TDM::StatementFailed()
+{
+    m_stepStatementFailed = true;
+    // A check asks the same table twice at times; its trouble is told once.
+    const QString text = m_main->Errors().GetText();
+    if (!m_errors.contains(text))
+        AppendError(text);
 }
 
 void TDM::Run(const QString &sql)

@@ -495,7 +495,7 @@ private Q_SLOTS:
             "повторно.\r\n")));
     }
 
-    void failingStatementFailsTheStartInTheLog()
+    void versionThatCannotBeReadFailsCheck2()
     {
         // A database of some other program: no dbset to read a version from.
         QString error;
@@ -504,13 +504,66 @@ private Q_SLOTS:
             qPrintable(error));
         const TInfoRecord &log = Start();
         QVERIFY(m_settings->StopRequested);
-        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Проверка №1 на соответствие версий БД..."));
+        // Check 1 could not ask: it keeps its line without OK and counts the
+        // version as "0.0", which check 2 then refuses.
+        QVERIFY(log.Texts().contains(QStringLiteral("Проверка №1 на соответствие версий БД...")));
+        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Проверка №2 на соответствие версий БД..."));
         const QString message = LastLine(log);
         QVERIFY2(message.startsWith(QStringLiteral("Ошибка при выполнении запроса.")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("DBSET")), qPrintable(message));
+        // Told once, though both checks asked.
+        QCOMPARE(message.count(QStringLiteral("Ошибка при выполнении запроса.")), 1);
+        QVERIFY2(message.endsWith(QStringLiteral("\r\n") +
+                                  VersionError(QStringLiteral("Обнаружено несоответствие версий программы и базы "
+                                                              "данных."),
+                                               QStringLiteral("0.0"))),
+                 qPrintable(message));
         QCOMPARE(log.lines.last().colour, Colors::clRed);
         // In the log only: no box beside it.
         QVERIFY(m_ui->Shown.isEmpty());
+    }
+
+    // clang-format off
+    void tableACheckReadsIsMissing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("step"); // the step that keeps its line without OK; empty: none
+        QTest::newRow("document kinds") << "FF_F008" << "";
+        QTest::newRow("sector types")   << "MA_SECTYPE" << "Проверка наличия справочников...";
+    }
+    // clang-format on
+    // A check that cannot ask the database reports why, and the start goes
+    // on: only what a check finds stops the program.
+    void tableACheckReadsIsMissing()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, step);
+        Place(kTemplate);
+        Prepare(kTemplate, References() + QStringList{QStringLiteral("update lpu set master=0")});
+        Prepare(kTemplate, {QStringLiteral("drop table ") + table});
+
+        const TInfoRecord &log = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
+        QVERIFY(!m_dm->StartFailed());
+        QVERIFY(m_dm->MainConnection()->GetConnected());
+        const QString errors = m_dm->StartErrors();
+        QVERIFY2(errors.startsWith(QStringLiteral("Ошибка при выполнении запроса.")), qPrintable(errors));
+        QVERIFY2(errors.contains(table), qPrintable(errors));
+        // The checks after it still ran.
+        QVERIFY2(errors.endsWith(QStringLiteral("\r\nНет признаков фондодержателей в справочнике ЛПУ.\r\nЗагрузите "
+                                                "справочник ЛПУ повторно.\r\n")),
+                 qPrintable(errors));
+        // Shown after the steps in maroon, as warnings are.
+        const qsizetype shown = log.Texts().indexOf(errors);
+        QVERIFY(shown > 0);
+        QCOMPARE(log.lines[shown].colour, Colors::clMaroon);
+        QCOMPARE(log.shown.last(), qMakePair(true, true));
+        QVERIFY(m_ui->Shown.isEmpty());
+        const QStringList texts = log.Texts();
+        QVERIFY(texts.contains(QStringLiteral("Проверка №2 на соответствие версий БД...OK")));
+        QCOMPARE(texts.contains(QStringLiteral("Проверка наличия справочников...OK")), step.isEmpty());
+        if (!step.isEmpty())
+            QVERIFY(texts.contains(step));
     }
 
     // clang-format off
