@@ -220,6 +220,10 @@ void TDM::CheckClientLibrary()
 {
     // The log keeps the name the users know this step by.
     BeginStep(QStringLiteral("Проверка gds32.dll..."));
+    // Before the engine first writes its lock files.
+    const QString environment = FirebirdApi::EnvironmentError();
+    if (!environment.isEmpty())
+        Fail(environment);
     const QString error = ClientLibraryError(FirebirdApi::ClientMajorVersion(), FirebirdApi::ClientVersion());
     if (!error.isEmpty())
         Fail(error);

@@ -13,10 +13,15 @@
 #include "foundation/DatabaseDefaultsUnit.h"
 #include "startup/dmod.h"
 #include "support/ScriptedUiUnit.h"
+#include "support/TestChildUnit.h"
 #include "support/TestDatabaseUnit.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -586,6 +591,47 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(QString, error);
         QCOMPARE(TDM::ClientLibraryError(major, version), error);
+    }
+
+    // Another user planted a link where the engine would keep this user's
+    // lock files: the start stops at its first step and says why, before
+    // the engine writes anything there.
+    void lockFolderPlantedByAnotherUserStopsTheStart()
+    {
+        TTestChild child;
+        QTemporaryDir shared;
+        if (!TTestChild::InChild()) {
+            uint runner = ::geteuid();
+            if (TTestChild::IsRoot() && !TTestChild::OrdinaryUser(&runner, nullptr))
+                QSKIP("no ordinary user to run the case as");
+            QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+            const QString target = shared.filePath(QStringLiteral("target"));
+            QVERIFY(QDir().mkdir(target));
+            QVERIFY(QFile::link(target, shared.filePath(QStringLiteral("quorvanel-firebird-%1").arg(runner))));
+            child.Set(QStringLiteral("TMPDIR"), shared.path());
+            child.Set(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+            child.Set(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+            child.Set(QStringLiteral("XDG_CACHE_HOME"), QString());
+        }
+        // The engine's environment is settled once per process.
+        QV_VERDICT_OF_CHILD(child, TTestChild::IsRoot() ? TTestChild::AsOrdinaryUser : TTestChild::AsThisUser);
+
+        const QString planted = QDir::tempPath() + QStringLiteral("/quorvanel-firebird-%1").arg(::geteuid());
+        Place(kTemplate);
+        const TInfoRecord &log = Start();
+        QVERIFY(m_settings->StopRequested);
+        QCOMPARE(log.lines.size(), 2);
+        QCOMPARE(log.lines[0].text, QStringLiteral("Проверка gds32.dll..."));
+        QCOMPARE(log.lines[1].text,
+                 QStringLiteral("Папка блокировок сервера базы данных\r\n") + planted +
+                     QStringLiteral("\r\nне может быть использована: на месте папки находится ссылка или "
+                                    "файл.\r\nУдалите её или укажите другую папку в переменной окружения "
+                                    "FIREBIRD_LOCK."));
+        QCOMPARE(log.lines[1].colour, Colors::clRed);
+        QVERIFY(QDir(QDir::tempPath() + QStringLiteral("/target")).isEmpty());
+        // Nothing was touched: the template waits for a start that can go on.
+        QVERIFY(Exists(kTemplate));
+        QVERIFY(!Exists(kDb));
     }
 
     void stopRequestedBeforehandSkipsEverything()

@@ -5,10 +5,36 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <ibase.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+QString g_environmentError;
+
+// Why folder cannot hold this user's lock files; empty when it can. The
+// engine writes its lock files there and follows whatever it finds: a link
+// planted by another user would make it write into that user's files, and a
+// folder of another user would block every start.
+QString LockFolderProblem(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("не удалось создать папку: ") + QString::fromLocal8Bit(std::strerror(errno));
+    struct stat entry = {};
+    if (::lstat(path.constData(), &entry) != 0)
+        return QStringLiteral("папка недоступна: ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(entry.st_mode))
+        return QStringLiteral("на месте папки находится ссылка или файл");
+    if (entry.st_uid != ::geteuid())
+        return QStringLiteral("папка принадлежит другому пользователю");
+    if ((entry.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QStringLiteral("папка открыта для других пользователей");
+    return QString();
+}
 
 std::atomic<FirebirdApi::TSignalShutdownHandler> g_signalShutdown{nullptr};
 
@@ -55,20 +81,45 @@ QByteArray Dpb(const QString &user, const QString &password, bool forceWrite)
 
 namespace FirebirdApi {
 
+QString LockFolder(QString *error)
+{
+    // The user's own places first: nobody else can plant anything there.
+    QString folder;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        folder = runtime + QStringLiteral("/quorvanel-firebird");
+    else if (QFileInfo(QDir::homePath()).isDir() && !cache.isEmpty() && QDir().mkpath(cache))
+        folder = cache + QStringLiteral("/quorvanel-firebird");
+    else
+        folder = QDir::tempPath() + QStringLiteral("/quorvanel-firebird-%1").arg(static_cast<qulonglong>(::geteuid()));
+    const QString problem = LockFolderProblem(folder);
+    if (problem.isEmpty())
+        return folder;
+    if (error)
+        *error = QStringLiteral("Папка блокировок сервера базы данных\r\n") + folder + QStringLiteral("\r\n") +
+                 QStringLiteral("не может быть использована: ") + problem + QStringLiteral(".\r\n") +
+                 QStringLiteral("Удалите её или укажите другую папку в переменной окружения FIREBIRD_LOCK.");
+    return QString();
+}
+
 void PrepareEnvironment()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+
     if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         return;
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty() || !QDir(base).exists())
-        base = QDir::tempPath();
-    const QString folder = base + QStringLiteral("/quorvanel-firebird-%1").arg(static_cast<qulonglong>(getuid()));
-    QDir().mkpath(folder);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    const QString folder = LockFolder(&g_environmentError);
+    if (!folder.isEmpty())
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
+
+QString EnvironmentError()
+{
+    return g_environmentError;
 }
 
 bool CreateDatabase(const QString &path, const QString &user, const QString &password, QString *error)

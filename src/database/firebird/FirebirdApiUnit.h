@@ -5,10 +5,21 @@
 // The few things Qt's driver cannot do, done through the Firebird client.
 namespace FirebirdApi {
 
-// Points FIREBIRD_LOCK at a folder of this user unless it is set, so that a
-// normal user never trips over a lock folder that root created. Call before
-// the first Firebird call; repeated calls do nothing.
+// Points FIREBIRD_LOCK at a folder of this user unless it is set (see
+// LockFolder).
+// Call before the first Firebird call; repeated calls do nothing.
 void PrepareEnvironment();
+// Why the engine's environment is not safe to use (a lock folder that
+// someone else could tamper with), for the start-up log; empty when it is.
+QString EnvironmentError();
+
+// The folder for the engine's lock files of this user: under
+// XDG_RUNTIME_DIR, else under the user's cache folder, else in the
+// temporary folder; made with access for the user alone. Refused (empty,
+// with the reason in error) unless it is a real folder of this user that no
+// one else may enter: a normal user never trips over a folder of root's,
+// and no one can plant a link there.
+QString LockFolder(QString *error);
 
 // Creates an empty database: dialect 3, page size 8192, default character
 // set WIN1251, forced writes on. False with a reason in error.
