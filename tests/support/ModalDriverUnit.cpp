@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
+#include <QThread>
 
 TModalDriver::TModalDriver(int timeoutMs) : m_timeoutMs(timeoutMs)
 {
@@ -14,6 +15,7 @@ void TModalDriver::Then(TAction action)
 {
     m_actions.enqueue(std::move(action));
     if (!m_timer.isActive()) {
+        m_baseLevel = QThread::currentThread()->loopLevel();
         m_clock.start();
         m_timer.start();
     }
@@ -34,7 +36,10 @@ void TModalDriver::Poll()
     // same window may well be opened modal a second time).
     if (m_current && modal != m_current)
         m_current = nullptr;
-    if (modal && !m_current && !m_actions.isEmpty()) {
+    // Only inside the window's modal loop: a log shown modal while its work
+    // still runs (and lets events through) waits for the user only later.
+    const bool inModalLoop = QThread::currentThread()->loopLevel() > m_baseLevel;
+    if (inModalLoop && modal && !m_current && !m_actions.isEmpty()) {
         m_current = modal;
         Handled.append(QString::fromLatin1(modal->metaObject()->className()));
         const TAction action = m_actions.dequeue();
