@@ -259,8 +259,8 @@ void TDM::FindDatabase()
     if (Exists(templatePath) && !Exists(FilePath(p.UpdateFileName)) && !Exists(FilePath(p.DatabaseFileName)))
         QFile::rename(templatePath, FilePath(p.DatabaseFileName));
     // A template beside a database is left over from an update: it must
-    // never replace the user's data, so it goes.
-    QFile::remove(templatePath);
+    // never replace the user's data, so it goes, but only once that
+    // database has opened (see Connect).
     StepDone();
 }
 
@@ -292,9 +292,30 @@ void TDM::Connect()
              QStringLiteral("Обратитесь к разработчику."));
     m_main = TClassConnectionBase::CreateFor(m_database.get());
     m_main->SetDatabaseName(path);
-    if (!m_main->Connect())
-        Fail(kNoConnection);
+    QString reason;
+    if (!Attach(reason)) {
+        // The guess of the message is often wrong (a damaged file, a folder
+        // the engine may not write); the engine knows.
+        if (!reason.isEmpty())
+            reason = QStringLiteral("\r\n\r\nСообщение сервера базы данных:\r\n") + reason;
+        Fail(kNoConnection + reason);
+    }
+    // Kept until now: a user who removes a database that cannot be opened
+    // gets a new one from the template at the next start.
+    QFile::remove(FilePath(m_settings.DBParam->TemplateFileName));
     StepDone();
+}
+
+bool TDM::Attach(QString &reason)
+{
+    try {
+        m_main->SetConnected(true);
+    } catch (const std::exception &e) {
+        reason = ExceptionText(e).trimmed();
+        reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        reason.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    return m_main->GetConnected();
 }
 
 void TDM::CheckVersionBeforeUpdate()

@@ -75,6 +75,8 @@ private:
     void FindDatabase();
     void FindDuplicates();
     void Connect();
+    // Attaches the main connection; the engine's reason when it cannot.
+    bool Attach(QString &reason);
     void CheckVersionBeforeUpdate();
     void UpdateStructure();
     void RenameBack();

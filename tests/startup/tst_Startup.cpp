@@ -634,6 +634,57 @@ private Q_SLOTS:
         QVERIFY(!Exists(kDb));
     }
 
+    // clang-format off
+    void brokenDatabaseFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("zero bytes") << "empty";
+        QTest::newRow("truncated")  << "truncated";
+        QTest::newRow("garbage")    << "garbage";
+    }
+    // clang-format on
+    // The engine's reason reaches the log, and the template stays: the user
+    // who removes the broken file starts again with a new database.
+    void brokenDatabaseFile()
+    {
+        QFETCH(QString, kind);
+        QByteArray content;
+        if (kind == QLatin1String("truncated")) {
+            QFile whole(TTestDatabase::TemplatePath());
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            content = whole.read(3 * 8192);
+        } else if (kind == QLatin1String("garbage")) {
+            while (content.size() < 65536)
+                content += QStringLiteral("это не база данных\n").toUtf8();
+        }
+        Place(kTemplate);
+        {
+            QFile broken(File(kDb));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            QCOMPARE(broken.write(content), content.size());
+        }
+
+        const TInfoRecord &log = Start();
+        QVERIFY(m_settings->StopRequested);
+        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Проверка доступа к БД..."));
+        const QString lead = QStringLiteral("Не удалось подключиться к базе данных!!!\r\nВозможно приложение уже "
+                                            "запущено\r\nили файл с базой занят другим процессом\r\n\r\n"
+                                            "Сообщение сервера базы данных:\r\n");
+        const QString message = LastLine(log);
+        QVERIFY2(message.startsWith(lead), qPrintable(message));
+        // The engine's own words name the file it could not read.
+        QVERIFY2(message.indexOf(File(kDb), lead.size()) > 0, qPrintable(message));
+        QVERIFY(Exists(kTemplate));
+
+        Stop();
+        QVERIFY(QFile::remove(File(kDb)));
+        const TInfoRecord &next = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
+        QVERIFY(next.Texts().contains(QStringLiteral("Проверка доступа к БД...OK")));
+        QVERIFY(Exists(kDb));
+        QVERIFY(!Exists(kTemplate));
+    }
+
     void stopRequestedBeforehandSkipsEverything()
     {
         Place(kTemplate);
