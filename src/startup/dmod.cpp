@@ -11,6 +11,7 @@
 #include "foundation/ClockUnit.h"
 #include "foundation/UiSeamUnit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -256,12 +257,26 @@ void TDM::FindDatabase()
     BeginStep(QStringLiteral("Поиск базы..."));
     const TClassDBParam &p = *m_settings.DBParam;
     const QString templatePath = FilePath(p.TemplateFileName);
-    if (Exists(templatePath) && !Exists(FilePath(p.UpdateFileName)) && !Exists(FilePath(p.DatabaseFileName)))
-        QFile::rename(templatePath, FilePath(p.DatabaseFileName));
+    if (Exists(templatePath) && !Exists(FilePath(p.UpdateFileName)) && !Exists(FilePath(p.DatabaseFileName)) &&
+        !QFile::rename(templatePath, FilePath(p.DatabaseFileName)))
+        Fail(TemplateNotRenamed());
     // A template beside a database is left over from an update: it must
     // never replace the user's data, so it goes, but only once that
     // database has opened (see Connect).
     StepDone();
+}
+
+QString TDM::TemplateNotRenamed() const
+{
+    const TClassDBParam &p = *m_settings.DBParam;
+    const QString folder = QDir::cleanPath(m_settings.ProgramFolder);
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("Папка с программой закрыта для записи:\r\n") + folder + QStringLiteral("\r\n") +
+               QStringLiteral("Не удалось создать файл базы данных ") + p.DatabaseFileName +
+               QStringLiteral(" из файла ") + p.TemplateFileName + QStringLiteral(".\r\n") +
+               QStringLiteral("Разрешите запись в эту папку и запустите программу снова.");
+    return QStringLiteral("Не удалось переименовать файл ") + p.TemplateFileName + QStringLiteral(" в ") +
+           p.DatabaseFileName + QStringLiteral(".\r\n") + QStringLiteral("Обратитесь к разработчику.");
 }
 
 void TDM::FindDuplicates()

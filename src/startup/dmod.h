@@ -73,6 +73,8 @@ private:
     void CheckClientLibrary();
     void CheckRegistration();
     void FindDatabase();
+    // Why the template could not become the database.
+    QString TemplateNotRenamed() const;
     void FindDuplicates();
     void Connect();
     // Attaches the main connection; the engine's reason when it cannot.

@@ -153,6 +153,9 @@ private Q_SLOTS:
     void cleanup()
     {
         Stop();
+        // A case may have left its folder read-only.
+        QFile::setPermissions(m_folder->Path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         TClock::ClearFixed();
         m_folder.reset();
         m_ui.reset();
@@ -683,6 +686,28 @@ private Q_SLOTS:
         QVERIFY(next.Texts().contains(QStringLiteral("Проверка доступа к БД...OK")));
         QVERIFY(Exists(kDb));
         QVERIFY(!Exists(kTemplate));
+    }
+
+    // A program folder installed read-only: the first start cannot make its
+    // database and says so at the step that tried. Root writes anywhere, so
+    // the case runs as an ordinary user.
+    void readOnlyProgramFolderAtTheFirstStart()
+    {
+        TTestChild child;
+        QV_VERDICT_OF_CHILD(child, TTestChild::AsOrdinaryUser);
+        Place(kTemplate);
+        QVERIFY(QFile::setPermissions(m_folder->Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const TInfoRecord &log = Start();
+        QVERIFY(m_settings->StopRequested);
+        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Поиск базы..."));
+        QCOMPARE(LastLine(log), QStringLiteral("Папка с программой закрыта для записи:\r\n") +
+                                    QDir::cleanPath(m_folder->Path()) +
+                                    QStringLiteral("\r\nНе удалось создать файл базы данных quorvanel.gdb из файла "
+                                                   "quorvanel_emp.new.\r\nРазрешите запись в эту папку и запустите "
+                                                   "программу снова."));
+        QCOMPARE(log.lines.last().colour, Colors::clRed);
+        QVERIFY(Exists(kTemplate));
+        QVERIFY(!Exists(kDb));
     }
 
     void stopRequestedBeforehandSkipsEverything()
