@@ -710,6 +710,29 @@ private Q_SLOTS:
         QVERIFY(!Exists(kDb));
     }
 
+    // A program folder named the way users name theirs, under the plain C
+    // locale (a service, a cron job, a bare terminal): the engine must still
+    // get the file's real name. The locale is read when a process starts.
+    void cyrillicProgramFolderUnderThePlainLocale()
+    {
+        TTestChild child;
+        child.Set(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        child.Set(QStringLiteral("LANG"), QStringLiteral("C"));
+        QV_VERDICT_OF_CHILD(child, TTestChild::AsThisUser);
+
+        const QString folder = m_folder->File(QStringLiteral("Поликлиника №1/Кварсель"));
+        QVERIFY(QDir().mkpath(folder));
+        qputenv("QUORVANEL_HOME", QFile::encodeName(folder));
+        QVERIFY(QFile::copy(TTestDatabase::TemplatePath(), folder + QLatin1Char('/') + kTemplate));
+        const TInfoRecord &log = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(LastLine(log)));
+        QVERIFY(log.Texts().contains(QStringLiteral("Проверка доступа к БД...OK")));
+        QCOMPARE(m_dm->MainConnection()->GetDatabaseName(), folder + QStringLiteral("/quorvanel.gdb"));
+        QCOMPARE(m_dm->MainConnection()->GetValue(QStringLiteral("select count(*) from ff_f008")).toInt(), 3);
+        // The file on disk carries the folder's real (UTF-8) name.
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/quorvanel.gdb")));
+    }
+
     void stopRequestedBeforehandSkipsEverything()
     {
         Place(kTemplate);

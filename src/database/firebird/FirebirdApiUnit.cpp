@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <ibase.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,16 @@ void PrepareEnvironment()
     if (done)
         return;
     done = true;
+
+    // The engine reads file names in the character set of the locale, and
+    // a name it cannot convert is no name at all (under LC_ALL=C a Cyrillic
+    // folder cannot be opened). File names here are UTF-8 whatever the
+    // locale says, and the program's texts are Unicode: only the character
+    // type goes over to UTF-8.
+    const char *codeset = ::nl_langinfo(CODESET);
+    if (!codeset || (qstricmp(codeset, "UTF-8") != 0 && qstricmp(codeset, "utf8") != 0))
+        if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+            std::setlocale(LC_CTYPE, "C.utf8");
 
     if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         return;

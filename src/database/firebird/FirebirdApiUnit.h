@@ -5,8 +5,8 @@
 // The few things Qt's driver cannot do, done through the Firebird client.
 namespace FirebirdApi {
 
-// Points FIREBIRD_LOCK at a folder of this user unless it is set (see
-// LockFolder).
+// Makes the engine read file names as UTF-8 whatever the locale, and points
+// FIREBIRD_LOCK at a folder of this user unless it is set (see LockFolder).
 // Call before the first Firebird call; repeated calls do nothing.
 void PrepareEnvironment();
 // Why the engine's environment is not safe to use (a lock folder that
