@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 #include <cstdio>
@@ -40,7 +41,7 @@ double ViaBareQuery(TIBDatabase &db, const QString &table)
     QElapsedTimer timer;
     timer.start();
     db.StartTransaction();
-    QSqlQuery q(db.Connection());
+    QSqlQuery q(QSqlDatabase::database(db.ConnectionName(), false));
     q.prepare(QStringLiteral("insert into %1 (id, name, amount) values (?, ?, ?)").arg(table));
     for (int i = 0; i < kRows; ++i) {
         q.bindValue(0, i);

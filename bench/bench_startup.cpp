@@ -4,8 +4,9 @@
 // or "attach"), so every one pays for loading the engine and the libraries,
 // as a user's start does. The parent times each child from its launch to the
 // line "ready" on its output:
-//   program  the program entry with the real main window and the Widgets
-//            user interface, offscreen: single-instance lock, settings, every
+//   program  the program's own run (RunProgram, as main.cpp runs it) with
+//            the real main window and the Widgets user interface,
+//            offscreen: locale, single-instance lock, settings, every
 //            start-up check, run records; ready when the main window is
 //            exposed;
 //   attach   a bare QIBASE attach of the same file; ready once attached;
@@ -14,14 +15,13 @@
 // The database has its reference tables filled and the one-time notice is
 // marked as seen, so no start-up message waits for the user.
 
+#include "app/ProgramRunUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/DatabaseDefaultsUnit.h"
-#include "startup/ProgramEntryUnit.h"
 #include "support/TestDatabaseUnit.h"
-#include "ui/framework/WidgetsUiUnit.h"
 #include "ui/screens/main.h"
 
 #include <QApplication>
@@ -32,38 +32,29 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
-#include <ibase.h>
 
 namespace {
 
 constexpr int kRuns = 15;
 
-int RunProgram(int argc, char *argv[])
+// The program's own run, with a watch that says "ready" once the main
+// window is exposed and then closes it.
+int RunWatchedProgram(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    TWidgetsUi ui;
-    SetUi(&ui);
-    FirebirdApi::PrepareEnvironment();
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<TFormMain *>(w))
-                if (form->isVisible() && form->windowHandle() && form->windowHandle()->isExposed()) {
-                    std::printf("ready\n");
-                    std::fflush(stdout);
-                    watch.stop();
-                    form->close();
-                }
+    return RunProgram(argc, argv, [](QApplication &app) {
+        auto *watch = new QTimer(&app);
+        QObject::connect(watch, &QTimer::timeout, watch, [watch] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *form = qobject_cast<TFormMain *>(w))
+                    if (form->isVisible() && form->windowHandle() && form->windowHandle()->isExposed()) {
+                        std::printf("ready\n");
+                        std::fflush(stdout);
+                        watch->stop();
+                        form->close();
+                    }
+        });
+        watch->start(0);
     });
-    watch.start(0);
-    int status = 0;
-    {
-        TClassProgramEntry entry([] { return std::unique_ptr<IMainWindow>(MakeObject<TFormMain>()); });
-        status = entry.Run();
-    }
-    SetUi(nullptr);
-    fb_shutdown(0, fb_shutrsn_app_stopped);
-    return status;
 }
 
 int RunAttach(int argc, char *argv[])
@@ -82,7 +73,7 @@ int RunAttach(int argc, char *argv[])
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bare"));
-    fb_shutdown(0, fb_shutrsn_app_stopped);
+    FirebirdApi::Shutdown();
     return 0;
 }
 
@@ -169,7 +160,7 @@ bool PrepareFolder(TTestProgramFolder &folder)
 int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "program") == 0)
-        return RunProgram(argc, argv);
+        return RunWatchedProgram(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "attach") == 0)
         return RunAttach(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "window") == 0)
@@ -205,6 +196,6 @@ int main(int argc, char *argv[])
     std::printf("bare embedded attach            %8.1f ms (median of %d)\n", a, kRuns);
     std::printf("empty toolkit window            %8.1f ms (median of %d)\n", Median(window), kRuns);
     std::printf("ratio start / attach            %8.2f\n", p / a);
-    fb_shutdown(0, fb_shutrsn_app_stopped);
+    FirebirdApi::Shutdown();
     return 0;
 }

@@ -11,11 +11,24 @@
 
 namespace {
 
+// A folder of the user's may well be read-only (unpacked from an archive,
+// copied from a disc): its owner may change that, and must, before anything
+// in it can be listed or removed. Never through a link: its target is not
+// ours to change.
+void OpenOwnFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QFileDevice::Permissions needed = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (info.isDir() && !info.isSymLink() && (info.permissions() & needed) != needed)
+        QFile::setPermissions(folder, info.permissions() | needed);
+}
+
 // Removes a folder's tree depth first without following links. Returns false
 // when something that should go is still there.
 bool DeleteTree(const QString &folder, bool removeFolder, const QString &mask)
 {
     bool ok = true;
+    OpenOwnFolder(folder);
     QDir dir(folder);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

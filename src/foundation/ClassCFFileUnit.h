@@ -10,8 +10,9 @@ public:
     // Deletes every file under folder (the whole tree) whose name matches
     // mask (every file when mask is empty); with removeFolder also the
     // folders that are left empty, folder itself included. Symbolic links
-    // are removed, never followed. True when everything matching was
-    // deleted; false for a missing folder.
+    // are removed, never followed. A read-only folder of the user's is made
+    // writable first. True when everything matching was deleted; false for
+    // a missing folder.
     static bool DeleteFiles(const QString &folder, bool removeFolder = false, const QString &mask = QString());
 
     // Optionally empties the folder (its whole tree), then creates it with

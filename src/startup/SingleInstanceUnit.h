@@ -8,8 +8,10 @@ class QLockFile;
 // One running copy of the program per program folder. Two copies would fight
 // over the database file (the embedded engine lets one process hold it) and
 // over the settings file, so the second one must stop before it touches
-// either. A lock file in the program folder says who holds the folder; the
-// lock of a process that died is taken over.
+// either. A lock file in the program folder says who holds the folder; a
+// lock whose owner cannot be shown to run on this machine (a process that
+// died, a file left empty or garbled, a folder copied from another machine)
+// is taken over.
 class TClassSingleInstance {
 public:
     // The name the lock file takes in the program folder.
@@ -33,7 +35,11 @@ public:
     QString LockPath() const;
 
 private:
+    enum class TLockResult { Locked, Refused, Unusable };
+
     bool TryLock(const QString &path);
+    // Takes the lock at path, taking over a stale one.
+    TLockResult LockAt(const QString &path);
 
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;

@@ -11,6 +11,7 @@
 #include "foundation/ClockUnit.h"
 #include "foundation/UiSeamUnit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -182,11 +183,15 @@ void TDM::Finish()
 void TDM::BeginStep(const QString &title)
 {
     m_step = title;
+    m_stepStatementFailed = false;
     m_log->AddLine(title, 8, 0, Colors::clWindowText);
 }
 
 void TDM::StepDone(bool advance)
 {
+    // A check that could not ask the database keeps its line without OK.
+    if (m_stepStatementFailed)
+        return;
     m_log->ReplaceLine(m_step + QStringLiteral("OK"), -1, 0, Colors::clWindowText, 8);
     if (advance)
         m_log->IncProgress(1);
@@ -216,6 +221,10 @@ void TDM::CheckClientLibrary()
 {
     // The log keeps the name the users know this step by.
     BeginStep(QStringLiteral("Проверка gds32.dll..."));
+    // Before the engine first writes its lock files.
+    const QString environment = FirebirdApi::EnvironmentError();
+    if (!environment.isEmpty())
+        Fail(environment);
     const QString error = ClientLibraryError(FirebirdApi::ClientMajorVersion(), FirebirdApi::ClientVersion());
     if (!error.isEmpty())
         Fail(error);
@@ -248,12 +257,26 @@ void TDM::FindDatabase()
     BeginStep(QStringLiteral("Поиск базы..."));
     const TClassDBParam &p = *m_settings.DBParam;
     const QString templatePath = FilePath(p.TemplateFileName);
-    if (Exists(templatePath) && !Exists(FilePath(p.UpdateFileName)) && !Exists(FilePath(p.DatabaseFileName)))
-        QFile::rename(templatePath, FilePath(p.DatabaseFileName));
+    if (Exists(templatePath) && !Exists(FilePath(p.UpdateFileName)) && !Exists(FilePath(p.DatabaseFileName)) &&
+        !QFile::rename(templatePath, FilePath(p.DatabaseFileName)))
+        Fail(TemplateNotRenamed());
     // A template beside a database is left over from an update: it must
-    // never replace the user's data, so it goes.
-    QFile::remove(templatePath);
+    // never replace the user's data, so it goes, but only once that
+    // database has opened (see Connect).
     StepDone();
+}
+
+QString TDM::TemplateNotRenamed() const
+{
+    const TClassDBParam &p = *m_settings.DBParam;
+    const QString folder = QDir::cleanPath(m_settings.ProgramFolder);
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("Папка с программой закрыта для записи:\r\n") + folder + QStringLiteral("\r\n") +
+               QStringLiteral("Не удалось создать файл базы данных ") + p.DatabaseFileName +
+               QStringLiteral(" из файла ") + p.TemplateFileName + QStringLiteral(".\r\n") +
+               QStringLiteral("Разрешите запись в эту папку и запустите программу снова.");
+    return QStringLiteral("Не удалось переименовать файл ") + p.TemplateFileName + QStringLiteral(" в ") +
+           p.DatabaseFileName + QStringLiteral(".\r\n") + QStringLiteral("Обратитесь к разработчику.");
 }
 
 void TDM::FindDuplicates()
@@ -284,9 +307,30 @@ void TDM::Connect()
              QStringLiteral("Обратитесь к разработчику."));
     m_main = TClassConnectionBase::CreateFor(m_database.get());
     m_main->SetDatabaseName(path);
-    if (!m_main->Connect())
-        Fail(kNoConnection);
+    QString reason;
+    if (!Attach(reason)) {
+        // The guess of the message is often wrong (a damaged file, a folder
+        // the engine may not write); the engine knows.
+        if (!reason.isEmpty())
+            reason = QStringLiteral("\r\n\r\nСообщение сервера базы данных:\r\n") + reason;
+        Fail(kNoConnection + reason);
+    }
+    // Kept until now: a user who removes a database that cannot be opened
+    // gets a new one from the template at the next start.
+    QFile::remove(FilePath(m_settings.DBParam->TemplateFileName));
     StepDone();
+}
+
+bool TDM::Attach(QString &reason)
+{
+    try {
+        m_main->SetConnected(true);
+    } catch (const std::exception &e) {
+        reason = ExceptionText(e).trimmed();
+        reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        reason.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    return m_main->GetConnected();
 }
 
 void TDM::CheckVersionBeforeUpdate()
@@ -312,20 +356,8 @@ void TDM::UpdateStructure()
     // The file is moved under its temporary name for the update, so that
     // nothing else can open it meanwhile and a broken update is seen at the
     // next start.
-    m_main->SetConnected(false);
+    MoveDatabase(p.DatabaseFileName, p.UpdateFileName, kNoConnectionForUpdate);
     QString error;
-    if (!QFile::rename(FilePath(p.DatabaseFileName), FilePath(p.UpdateFileName)))
-        error = kActiveConnections;
-    m_settings.StopRequested = !error.isEmpty();
-    if (!m_settings.StopRequested) {
-        m_main->SetDatabaseName(FilePath(p.UpdateFileName));
-        if (!m_main->Connect()) {
-            m_settings.StopRequested = true;
-            error = kNoConnectionForUpdate;
-        }
-    }
-    if (m_settings.StopRequested)
-        Fail(error);
     RunUpdateScript(error);
     if (!error.isEmpty())
         Fail(error);
@@ -338,21 +370,23 @@ void TDM::RenameBack()
     if (!Exists(FilePath(p.UpdateFileName)))
         return;
     BeginStep(QStringLiteral("Обратное переименование БД..."));
-    m_main->SetConnected(false);
-    QString error;
-    if (!QFile::rename(FilePath(p.UpdateFileName), FilePath(p.DatabaseFileName)))
-        error = kActiveConnections;
-    m_settings.StopRequested = !error.isEmpty();
-    if (!m_settings.StopRequested) {
-        m_main->SetDatabaseName(FilePath(p.DatabaseFileName));
-        if (!m_main->Connect()) {
-            m_settings.StopRequested = true;
-            error = kNoConnectionForWork;
-        }
-    }
-    if (m_settings.StopRequested)
-        Fail(error);
+    MoveDatabase(p.UpdateFileName, p.DatabaseFileName, kNoConnectionForWork);
     StepDone();
+}
+
+void TDM::MoveDatabase(const QString &from, const QString &to, const QString &noConnection)
+{
+    m_main->SetConnected(false);
+    // The rename fails while anything else holds the file open.
+    if (!QFile::rename(FilePath(from), FilePath(to))) {
+        m_settings.StopRequested = true;
+        Fail(kActiveConnections);
+    }
+    m_main->SetDatabaseName(FilePath(to));
+    if (!m_main->Connect()) {
+        m_settings.StopRequested = true;
+        Fail(noConnection);
+    }
 }
 
 void TDM::CheckVersionAfterUpdate()
@@ -400,7 +434,7 @@ void TDM::CheckReferences()
     };
     QString missing;
     for (const TReference &r : references)
-        if (Count(QString::fromLatin1(r.sql)) == 0)
+        if (CheckCount(QString::fromLatin1(r.sql)) == 0)
             missing += QStringLiteral("\r\n") + r.line;
 
     if (missing.isEmpty()) {
@@ -408,35 +442,46 @@ void TDM::CheckReferences()
         return;
     }
     // Not a failure: the program is usable enough to load the references.
-    m_errors = QStringLiteral("Отсутствует следующие справочники:") + missing + QStringLiteral("\r\n") +
-               QStringLiteral("\r\n") + QStringLiteral("Загрузите данные файлы с сайта ОКРЕЛ:") +
-               QStringLiteral("\r\n") + kFundReferenceSite + QStringLiteral("\r\n") +
-               QStringLiteral("Далее загрузите их через программу:") + QStringLiteral("\r\n") +
-               QStringLiteral("пункт меню \"Сервис\" -> \"Загрузка справочников\"");
+    AppendError(QStringLiteral("Отсутствует следующие справочники:") + missing + QStringLiteral("\r\n") +
+                QStringLiteral("\r\n") + QStringLiteral("Загрузите данные файлы с сайта ОКРЕЛ:") +
+                QStringLiteral("\r\n") + kFundReferenceSite + QStringLiteral("\r\n") +
+                QStringLiteral("Далее загрузите их через программу:") + QStringLiteral("\r\n") +
+                QStringLiteral("пункт меню \"Сервис\" -> \"Загрузка справочников\""));
 }
 
 void TDM::FurtherChecks()
 {
-    if (Count(QStringLiteral("select count(*) from ff_f008")) == 0) {
-        Run(QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (1, 'Полис ОМС "
-                           "старого образца', 'Старый полис', 'С', cast('01.01.2011' as date))"));
-        Run(QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (2, "
-                           "'Временное свидетельство', 'Врем. свид.', 'В', cast('01.01.2011' as date))"));
-        Run(QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (3, 'Полис ОМС "
-                           "нового образца', 'ЕНП', 'П', cast('01.01.2011' as date))"));
-        Commit();
+    if (CheckCount(QStringLiteral("select count(*) from ff_f008")) == 0) {
+        const QString documentKinds[] = {
+            QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (1, 'Полис ОМС "
+                           "старого образца', 'Старый полис', 'С', cast('01.01.2011' as date))"),
+            QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (2, "
+                           "'Временное свидетельство', 'Врем. свид.', 'В', cast('01.01.2011' as date))"),
+            QStringLiteral("insert into FF_F008 (IDDOC, DOCNAME, DOCNAME_S, DOCNAME_A, DATEBEG) values (3, 'Полис ОМС "
+                           "нового образца', 'ЕНП', 'П', cast('01.01.2011' as date))"),
+        };
+        bool seeded = true;
+        for (const QString &sql : documentKinds)
+            seeded = seeded && CheckRun(sql);
+        if (seeded && !m_main->Commit()) {
+            StatementFailed();
+            seeded = false;
+        }
+        // Half a list of document kinds is worse than none.
+        if (!seeded)
+            m_main->Rollback();
     }
 
-    if (Count(QStringLiteral("select count(*) from lpu")) != 0 &&
-        Count(QStringLiteral("select count(*) from lpu where master=1")) == 0)
+    const std::optional<int> institutions = CheckCount(QStringLiteral("select count(*) from lpu"));
+    if (institutions.value_or(0) != 0 && CheckCount(QStringLiteral("select count(*) from lpu where master=1")) == 0)
         AppendError(QStringLiteral("Нет признаков фондодержателей в справочнике ЛПУ.") + QStringLiteral("\r\n") +
                     QStringLiteral("Загрузите справочник ЛПУ повторно.") + QStringLiteral("\r\n"));
 
-    if (Count(QStringLiteral("select count(*) from street t where upper(t.sokr)='ДОМ'")) != 0)
+    if (CheckCount(QStringLiteral("select count(*) from street t where upper(t.sokr)='ДОМ'")).value_or(0) != 0)
         AppendError(QStringLiteral("Обнаружены некорректные имена улиц в справочнике улиц!") + QStringLiteral("\r\n") +
                     QStringLiteral("Повторно загрузите справочник городов и улиц.") + QStringLiteral("\r\n"));
 
-    if (Count(QStringLiteral("select count(*) from street t where street_npp is null")) != 0)
+    if (CheckCount(QStringLiteral("select count(*) from street t where street_npp is null")).value_or(0) != 0)
         AppendError(QStringLiteral("Обнаружены пустые поля STREET_NPP в справочнике улиц!") + QStringLiteral("\r\n") +
                     QStringLiteral("Повторно загрузите справочник городов и улиц.") + QStringLiteral("\r\n"));
 
@@ -454,7 +499,9 @@ void TDM::FurtherChecks()
 
 QString TDM::DatabaseVersion()
 {
-    const QString version = Value(kVersionSql).toString();
+    // Unreadable counts as missing: the check itself then says what it
+    // makes of that.
+    const QString version = CheckValue(kVersionSql).value_or(QVariant()).toString();
     return version.isEmpty() ? QStringLiteral("0.0") : version;
 }
 
@@ -469,9 +516,38 @@ QVariant TDM::Value(const QString &sql)
     return value;
 }
 
-int TDM::Count(const QString &sql)
+std::optional<QVariant> TDM::CheckValue(const QString &sql)
 {
-    return Value(sql).toInt();
+    if (!m_main->Execute(sql)) {
+        StatementFailed();
+        return std::nullopt;
+    }
+    const QVariant value = m_main->IsSelect ? m_main->GetFieldValue(0) : QVariant();
+    m_main->Close();
+    return value;
+}
+
+std::optional<int> TDM::CheckCount(const QString &sql)
+{
+    const std::optional<QVariant> value = CheckValue(sql);
+    return value ? std::optional<int>(value->toInt()) : std::nullopt;
+}
+
+bool TDM::CheckRun(const QString &sql)
+{
+    if (m_main->Execute(sql))
+        return true;
+    StatementFailed();
+    return false;
+}
+
+void TDM::StatementFailed()
+{
+    m_stepStatementFailed = true;
+    // A check asks the same table twice at times; its trouble is told once.
+    const QString text = m_main->Errors().GetText();
+    if (!m_errors.contains(text))
+        AppendError(text);
 }
 
 void TDM::Run(const QString &sql)

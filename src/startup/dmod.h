@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class IInfoView;
 class TApolloDataSet;
@@ -72,11 +73,18 @@ private:
     void CheckClientLibrary();
     void CheckRegistration();
     void FindDatabase();
+    // Why the template could not become the database.
+    QString TemplateNotRenamed() const;
     void FindDuplicates();
     void Connect();
+    // Attaches the main connection; the engine's reason when it cannot.
+    bool Attach(QString &reason);
     void CheckVersionBeforeUpdate();
     void UpdateStructure();
     void RenameBack();
+    // Detaches, moves the database file from one name to the other and
+    // attaches it under the new one; a failure ends the sequence.
+    void MoveDatabase(const QString &from, const QString &to, const QString &noConnection);
     void CheckVersionAfterUpdate();
     void WriteRunRecords();
     void CheckReferences();
@@ -87,9 +95,15 @@ private:
     // The first column of the first row of a select on the main connection;
     // a failing statement ends the sequence with the server's message.
     QVariant Value(const QString &sql);
-    int Count(const QString &sql);
     void Run(const QString &sql);
     void Commit();
+    // The same for the checks, which only report: a failing statement adds
+    // the server's message to the errors text, leaves the step without OK,
+    // and the sequence goes on.
+    std::optional<QVariant> CheckValue(const QString &sql);
+    std::optional<int> CheckCount(const QString &sql);
+    bool CheckRun(const QString &sql);
+    void StatementFailed();
     void AppendError(const QString &text);
 
     TClassMainSettings &m_settings;
@@ -99,6 +113,7 @@ private:
 
     std::unique_ptr<IInfoView> m_log;
     QString m_step;
+    bool m_stepStatementFailed = false;
     QString m_errors;
     QString m_notices;
     bool m_failed = false;

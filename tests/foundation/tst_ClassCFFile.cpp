@@ -1,5 +1,6 @@
 #include "foundation/CFUnit.h"
 #include "support/ScriptedUiUnit.h"
+#include "support/TestChildUnit.h"
 
 #include "QuorvanelVersion.h"
 
@@ -19,34 +20,31 @@ void WriteFile(const QString &path)
     f.write("x");
 }
 
-// Makes one file impossible to delete for the length of a test: immutable
-// for root (who ignores permissions), a read-only folder for anyone else.
+// Makes one file impossible to delete for the length of a test: immutable,
+// which only root can do. A read-only folder no longer serves: its owner's
+// clean-up makes it writable first.
 class TUndeletable {
 public:
     explicit TUndeletable(const QString &file) : m_file(file)
     {
-        if (::geteuid() == 0) {
-            m_root = true;
+        if (::geteuid() == 0)
             m_ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_file}) == 0;
-        } else {
-            m_ok = QFile::setPermissions(QFileInfo(m_file).path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        }
     }
     ~TUndeletable()
     {
-        if (m_root)
+        if (m_ok)
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_file});
-        else
-            QFile::setPermissions(QFileInfo(m_file).path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     bool ok() const { return m_ok; }
 
 private:
     QString m_file;
-    bool m_root = false;
     bool m_ok = false;
 };
+
+const QFileDevice::Permissions kReadOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::ExeOther;
 
 } // namespace
 
@@ -108,7 +106,7 @@ private Q_SLOTS:
         WriteFile(folder + QStringLiteral("/loose.txt"));
         TUndeletable guard(stuck);
         if (!guard.ok())
-            QSKIP("cannot make a file undeletable here");
+            QSKIP("only root can make a file undeletable here (chattr +i)");
 
         QVERIFY(!TClassCFFile::PrepareFolder(folder, true));
         QCOMPARE(ui.Shown.size(), 1);
@@ -147,6 +145,45 @@ private Q_SLOTS:
         QVERIFY(TClassCFFile::DeleteFiles(root, true));
         QVERIFY(!QFileInfo::exists(root));
         QVERIFY(!TClassCFFile::DeleteFiles(root));
+    }
+
+    // The temporary folder holds what archives and copies left, read-only
+    // subfolders among it; its owner empties it all the same. Root would
+    // not notice the modes, so the case runs as an ordinary user.
+    void prepareFolderEmptiesReadOnlySubfolders()
+    {
+        TTestChild child;
+        QV_VERDICT_OF_CHILD(child, TTestChild::AsOrdinaryUser);
+        TScriptedUi ui;
+        QTemporaryDir dir;
+        const QString tmp = dir.filePath(QStringLiteral("_tmp_"));
+        WriteFile(tmp + QStringLiteral("/loose.txt"));
+        WriteFile(tmp + QStringLiteral("/unpacked/a.xml"));
+        WriteFile(tmp + QStringLiteral("/unpacked/deeper/b.dbf"));
+        WriteFile(tmp + QStringLiteral("/closed/c.txt"));
+        // Read-only from the deepest up; one folder not even readable.
+        QVERIFY(QFile::setPermissions(tmp + QStringLiteral("/unpacked/deeper"), kReadOnlyFolder));
+        QVERIFY(QFile::setPermissions(tmp + QStringLiteral("/unpacked"), kReadOnlyFolder));
+        QVERIFY(QFile::setPermissions(tmp + QStringLiteral("/closed"), QFileDevice::Permissions()));
+        // A read-only folder outside, reached by a link, is not ours to open.
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        WriteFile(outside + QStringLiteral("/precious.txt"));
+        QVERIFY(QFile::setPermissions(outside, kReadOnlyFolder));
+        QVERIFY(QFile::link(outside, tmp + QStringLiteral("/link")));
+
+        QVERIFY(TClassCFFile::PrepareFolder(tmp, true));
+        QVERIFY(ui.Shown.isEmpty());
+        QVERIFY(QFileInfo(tmp).isDir());
+        QVERIFY(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QVERIFY(QFileInfo::exists(outside + QStringLiteral("/precious.txt")));
+        QCOMPARE(QFileInfo(outside).permissions() & QFileDevice::WriteOwner, QFileDevice::Permissions());
+
+        // The same through DeleteFiles, with the folder itself.
+        WriteFile(tmp + QStringLiteral("/again/d.txt"));
+        QVERIFY(QFile::setPermissions(tmp + QStringLiteral("/again"), kReadOnlyFolder));
+        QVERIFY(TClassCFFile::DeleteFiles(tmp, true));
+        QVERIFY(!QFileInfo::exists(tmp));
+        QFile::setPermissions(outside, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void deleteFilesNeverFollowsLinks()

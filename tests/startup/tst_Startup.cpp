@@ -13,10 +13,15 @@
 #include "foundation/DatabaseDefaultsUnit.h"
 #include "startup/dmod.h"
 #include "support/ScriptedUiUnit.h"
+#include "support/TestChildUnit.h"
 #include "support/TestDatabaseUnit.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +153,9 @@ private Q_SLOTS:
     void cleanup()
     {
         Stop();
+        // A case may have left its folder read-only.
+        QFile::setPermissions(m_folder->Path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         TClock::ClearFixed();
         m_folder.reset();
         m_ui.reset();
@@ -495,7 +503,7 @@ private Q_SLOTS:
             "повторно.\r\n")));
     }
 
-    void failingStatementFailsTheStartInTheLog()
+    void versionThatCannotBeReadFailsCheck2()
     {
         // A database of some other program: no dbset to read a version from.
         QString error;
@@ -504,13 +512,66 @@ private Q_SLOTS:
             qPrintable(error));
         const TInfoRecord &log = Start();
         QVERIFY(m_settings->StopRequested);
-        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Проверка №1 на соответствие версий БД..."));
+        // Check 1 could not ask: it keeps its line without OK and counts the
+        // version as "0.0", which check 2 then refuses.
+        QVERIFY(log.Texts().contains(QStringLiteral("Проверка №1 на соответствие версий БД...")));
+        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Проверка №2 на соответствие версий БД..."));
         const QString message = LastLine(log);
         QVERIFY2(message.startsWith(QStringLiteral("Ошибка при выполнении запроса.")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("DBSET")), qPrintable(message));
+        // Told once, though both checks asked.
+        QCOMPARE(message.count(QStringLiteral("Ошибка при выполнении запроса.")), 1);
+        QVERIFY2(message.endsWith(QStringLiteral("\r\n") +
+                                  VersionError(QStringLiteral("Обнаружено несоответствие версий программы и базы "
+                                                              "данных."),
+                                               QStringLiteral("0.0"))),
+                 qPrintable(message));
         QCOMPARE(log.lines.last().colour, Colors::clRed);
         // In the log only: no box beside it.
         QVERIFY(m_ui->Shown.isEmpty());
+    }
+
+    // clang-format off
+    void tableACheckReadsIsMissing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("step"); // the step that keeps its line without OK; empty: none
+        QTest::newRow("document kinds") << "FF_F008" << "";
+        QTest::newRow("sector types")   << "MA_SECTYPE" << "Проверка наличия справочников...";
+    }
+    // clang-format on
+    // A check that cannot ask the database reports why, and the start goes
+    // on: only what a check finds stops the program.
+    void tableACheckReadsIsMissing()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, step);
+        Place(kTemplate);
+        Prepare(kTemplate, References() + QStringList{QStringLiteral("update lpu set master=0")});
+        Prepare(kTemplate, {QStringLiteral("drop table ") + table});
+
+        const TInfoRecord &log = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
+        QVERIFY(!m_dm->StartFailed());
+        QVERIFY(m_dm->MainConnection()->GetConnected());
+        const QString errors = m_dm->StartErrors();
+        QVERIFY2(errors.startsWith(QStringLiteral("Ошибка при выполнении запроса.")), qPrintable(errors));
+        QVERIFY2(errors.contains(table), qPrintable(errors));
+        // The checks after it still ran.
+        QVERIFY2(errors.endsWith(QStringLiteral("\r\nНет признаков фондодержателей в справочнике ЛПУ.\r\nЗагрузите "
+                                                "справочник ЛПУ повторно.\r\n")),
+                 qPrintable(errors));
+        // Shown after the steps in maroon, as warnings are.
+        const qsizetype shown = log.Texts().indexOf(errors);
+        QVERIFY(shown > 0);
+        QCOMPARE(log.lines[shown].colour, Colors::clMaroon);
+        QCOMPARE(log.shown.last(), qMakePair(true, true));
+        QVERIFY(m_ui->Shown.isEmpty());
+        const QStringList texts = log.Texts();
+        QVERIFY(texts.contains(QStringLiteral("Проверка №2 на соответствие версий БД...OK")));
+        QCOMPARE(texts.contains(QStringLiteral("Проверка наличия справочников...OK")), step.isEmpty());
+        if (!step.isEmpty())
+            QVERIFY(texts.contains(step));
     }
 
     // clang-format off
@@ -533,6 +594,143 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(QString, error);
         QCOMPARE(TDM::ClientLibraryError(major, version), error);
+    }
+
+    // Another user planted a link where the engine would keep this user's
+    // lock files: the start stops at its first step and says why, before
+    // the engine writes anything there.
+    void lockFolderPlantedByAnotherUserStopsTheStart()
+    {
+        TTestChild child;
+        QTemporaryDir shared;
+        if (!TTestChild::InChild()) {
+            uint runner = ::geteuid();
+            if (TTestChild::IsRoot() && !TTestChild::OrdinaryUser(&runner, nullptr))
+                QSKIP("no ordinary user to run the case as");
+            QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+            const QString target = shared.filePath(QStringLiteral("target"));
+            QVERIFY(QDir().mkdir(target));
+            QVERIFY(QFile::link(target, shared.filePath(QStringLiteral("quorvanel-firebird-%1").arg(runner))));
+            child.Set(QStringLiteral("TMPDIR"), shared.path());
+            child.Set(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+            child.Set(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+            child.Set(QStringLiteral("XDG_CACHE_HOME"), QString());
+        }
+        // The engine's environment is settled once per process.
+        QV_VERDICT_OF_CHILD(child, TTestChild::IsRoot() ? TTestChild::AsOrdinaryUser : TTestChild::AsThisUser);
+
+        const QString planted = QDir::tempPath() + QStringLiteral("/quorvanel-firebird-%1").arg(::geteuid());
+        Place(kTemplate);
+        const TInfoRecord &log = Start();
+        QVERIFY(m_settings->StopRequested);
+        QCOMPARE(log.lines.size(), 2);
+        QCOMPARE(log.lines[0].text, QStringLiteral("Проверка gds32.dll..."));
+        QCOMPARE(log.lines[1].text,
+                 QStringLiteral("Папка блокировок сервера базы данных\r\n") + planted +
+                     QStringLiteral("\r\nне может быть использована: на месте папки находится ссылка или "
+                                    "файл.\r\nУдалите её или укажите другую папку в переменной окружения "
+                                    "FIREBIRD_LOCK."));
+        QCOMPARE(log.lines[1].colour, Colors::clRed);
+        QVERIFY(QDir(QDir::tempPath() + QStringLiteral("/target")).isEmpty());
+        // Nothing was touched: the template waits for a start that can go on.
+        QVERIFY(Exists(kTemplate));
+        QVERIFY(!Exists(kDb));
+    }
+
+    // clang-format off
+    void brokenDatabaseFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("zero bytes") << "empty";
+        QTest::newRow("truncated")  << "truncated";
+        QTest::newRow("garbage")    << "garbage";
+    }
+    // clang-format on
+    // The engine's reason reaches the log, and the template stays: the user
+    // who removes the broken file starts again with a new database.
+    void brokenDatabaseFile()
+    {
+        QFETCH(QString, kind);
+        QByteArray content;
+        if (kind == QLatin1String("truncated")) {
+            QFile whole(TTestDatabase::TemplatePath());
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            content = whole.read(3 * 8192);
+        } else if (kind == QLatin1String("garbage")) {
+            while (content.size() < 65536)
+                content += QStringLiteral("это не база данных\n").toUtf8();
+        }
+        Place(kTemplate);
+        {
+            QFile broken(File(kDb));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            QCOMPARE(broken.write(content), content.size());
+        }
+
+        const TInfoRecord &log = Start();
+        QVERIFY(m_settings->StopRequested);
+        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Проверка доступа к БД..."));
+        const QString lead = QStringLiteral("Не удалось подключиться к базе данных!!!\r\nВозможно приложение уже "
+                                            "запущено\r\nили файл с базой занят другим процессом\r\n\r\n"
+                                            "Сообщение сервера базы данных:\r\n");
+        const QString message = LastLine(log);
+        QVERIFY2(message.startsWith(lead), qPrintable(message));
+        // The engine's own words name the file it could not read.
+        QVERIFY2(message.indexOf(File(kDb), lead.size()) > 0, qPrintable(message));
+        QVERIFY(Exists(kTemplate));
+
+        Stop();
+        QVERIFY(QFile::remove(File(kDb)));
+        const TInfoRecord &next = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
+        QVERIFY(next.Texts().contains(QStringLiteral("Проверка доступа к БД...OK")));
+        QVERIFY(Exists(kDb));
+        QVERIFY(!Exists(kTemplate));
+    }
+
+    // A program folder installed read-only: the first start cannot make its
+    // database and says so at the step that tried. Root writes anywhere, so
+    // the case runs as an ordinary user.
+    void readOnlyProgramFolderAtTheFirstStart()
+    {
+        TTestChild child;
+        QV_VERDICT_OF_CHILD(child, TTestChild::AsOrdinaryUser);
+        Place(kTemplate);
+        QVERIFY(QFile::setPermissions(m_folder->Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const TInfoRecord &log = Start();
+        QVERIFY(m_settings->StopRequested);
+        QCOMPARE(log.lines[log.lines.size() - 2].text, QStringLiteral("Поиск базы..."));
+        QCOMPARE(LastLine(log), QStringLiteral("Папка с программой закрыта для записи:\r\n") +
+                                    QDir::cleanPath(m_folder->Path()) +
+                                    QStringLiteral("\r\nНе удалось создать файл базы данных quorvanel.gdb из файла "
+                                                   "quorvanel_emp.new.\r\nРазрешите запись в эту папку и запустите "
+                                                   "программу снова."));
+        QCOMPARE(log.lines.last().colour, Colors::clRed);
+        QVERIFY(Exists(kTemplate));
+        QVERIFY(!Exists(kDb));
+    }
+
+    // A program folder named the way users name theirs, under the plain C
+    // locale (a service, a cron job, a bare terminal): the engine must still
+    // get the file's real name. The locale is read when a process starts.
+    void cyrillicProgramFolderUnderThePlainLocale()
+    {
+        TTestChild child;
+        child.Set(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        child.Set(QStringLiteral("LANG"), QStringLiteral("C"));
+        QV_VERDICT_OF_CHILD(child, TTestChild::AsThisUser);
+
+        const QString folder = m_folder->File(QStringLiteral("Поликлиника №1/Кварсель"));
+        QVERIFY(QDir().mkpath(folder));
+        qputenv("QUORVANEL_HOME", QFile::encodeName(folder));
+        QVERIFY(QFile::copy(TTestDatabase::TemplatePath(), folder + QLatin1Char('/') + kTemplate));
+        const TInfoRecord &log = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(LastLine(log)));
+        QVERIFY(log.Texts().contains(QStringLiteral("Проверка доступа к БД...OK")));
+        QCOMPARE(m_dm->MainConnection()->GetDatabaseName(), folder + QStringLiteral("/quorvanel.gdb"));
+        QCOMPARE(m_dm->MainConnection()->GetValue(QStringLiteral("select count(*) from ff_f008")).toInt(), 3);
+        // The file on disk carries the folder's real (UTF-8) name.
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/quorvanel.gdb")));
     }
 
     void stopRequestedBeforehandSkipsEverything()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
+#include <QThread>
 
 namespace {
 constexpr qint64 kActivationWaitMs = 1000;
@@ -18,6 +19,7 @@ void TModalDriver::Then(TAction action)
 {
     m_actions.enqueue(std::move(action));
     if (!m_timer.isActive()) {
+        m_baseLevel = QThread::currentThread()->loopLevel();
         m_clock.start();
         m_timer.start();
     }
@@ -38,7 +40,10 @@ void TModalDriver::Poll()
     // same window may well be opened modal a second time).
     if (m_current && modal != m_current)
         m_current = nullptr;
-    if (modal && !m_current && !m_actions.isEmpty() && !modal->isActiveWindow()) {
+    // Only inside the window's modal loop: a log shown modal while its work
+    // still runs (and lets events through) waits for the user only later.
+    const bool inModalLoop = QThread::currentThread()->loopLevel() > m_baseLevel;
+    if (inModalLoop && modal && !m_current && !m_actions.isEmpty() && !modal->isActiveWindow()) {
         if (m_activating != modal) {
             m_activating = modal;
             m_activationClock.start();
@@ -49,7 +54,7 @@ void TModalDriver::Poll()
         if (m_activationClock.elapsed() < kActivationWaitMs)
             return;
     }
-    if (modal && !m_current && !m_actions.isEmpty()) {
+    if (inModalLoop && modal && !m_current && !m_actions.isEmpty()) {
         m_activating = nullptr;
         m_current = modal;
         Handled.append(QString::fromLatin1(modal->metaObject()->className()));

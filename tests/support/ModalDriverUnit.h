@@ -45,4 +45,6 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     int m_timeoutMs;
+    // The event loops running when the first action was queued.
+    int m_baseLevel = 0;
 };

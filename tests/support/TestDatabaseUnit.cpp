@@ -37,7 +37,9 @@ TTestDatabase::TTestDatabase(const QString &fileName)
 
 QString TTestDatabase::TemplatePath()
 {
-    return QStringLiteral(QV_EMPTY_DATABASE);
+    // A child run as another user gets a copy it may read.
+    const QString shared = qEnvironmentVariable("QV_TEST_EMPTY_DATABASE");
+    return shared.isEmpty() ? QStringLiteral(QV_EMPTY_DATABASE) : shared;
 }
 
 bool TTestDatabase::CreateFromTemplate()

@@ -2,6 +2,7 @@
 
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBQueryUnit.h"
+#include "database/firebird/IBSqlConnectionUnit.h"
 #include "foundation/ExceptionsUnit.h"
 
 #include <QSqlError>
@@ -54,14 +55,9 @@ QString TIBDatabase::ParamValue(const QString &name) const
     return QString();
 }
 
-QSqlDatabase TIBDatabase::Connection() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
-}
-
 bool TIBDatabase::Connected() const
 {
-    return Connection().isOpen();
+    return IBSqlConnection(*this).isOpen();
 }
 
 void TIBDatabase::SetConnected(bool value)
@@ -85,7 +81,7 @@ void TIBDatabase::Open()
         if (!FirebirdApi::EnsureForcedWrites(DatabaseName, user, password, &error))
             throw EDatabaseError(error);
     }
-    QSqlDatabase db = Connection();
+    QSqlDatabase db = IBSqlConnection(*this);
     db.setDatabaseName(DatabaseName);
     db.setUserName(user);
     db.setPassword(password);
@@ -99,7 +95,7 @@ void TIBDatabase::Open()
 
 void TIBDatabase::Close()
 {
-    QSqlDatabase db = Connection();
+    QSqlDatabase db = IBSqlConnection(*this);
     if (!db.isOpen())
         return;
     CloseDataSets();
@@ -118,7 +114,7 @@ void TIBDatabase::StartTransaction()
 {
     if (m_inTransaction)
         return;
-    QSqlDatabase db = Connection();
+    QSqlDatabase db = IBSqlConnection(*this);
     if (!db.isOpen())
         throw EDatabaseError(QStringLiteral("Database not open"));
     if (!db.transaction())
@@ -132,7 +128,7 @@ void TIBDatabase::EndTransaction(bool commit)
     if (!m_inTransaction)
         throw EDatabaseError(QStringLiteral("Transaction is not active"));
     CloseDataSets();
-    QSqlDatabase db = Connection();
+    QSqlDatabase db = IBSqlConnection(*this);
     const bool ok = commit ? db.commit() : db.rollback();
     // The driver forgets its transaction handle whether or not the engine
     // agreed, so the next statement needs a new transaction either way.

@@ -2,7 +2,6 @@
 
 #include "database/ComponentUnit.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -41,7 +40,9 @@ public:
     // one are prepared again before use.
     quint64 TransactionGeneration() const { return m_generation; }
 
-    QSqlDatabase Connection() const;
+    // The name of the driver's connection behind this component; the driver
+    // itself stays inside the database layer (IBSqlConnectionUnit.h).
+    const QString &ConnectionName() const { return m_connectionName; }
 
     void AttachQuery(TIBQuery *query);
     void DetachQuery(TIBQuery *query);

@@ -1,6 +1,7 @@
 #include "database/firebird/IBQueryUnit.h"
 
 #include "database/firebird/IBDatabaseUnit.h"
+#include "database/firebird/IBSqlConnectionUnit.h"
 #include "foundation/ExceptionsUnit.h"
 
 #include <QRegularExpression>
@@ -130,7 +131,7 @@ void TIBQuery::Prepare()
         return;
     // The driver keeps the transaction handle it prepared under, so a
     // statement is prepared again in every new transaction.
-    m_query = std::make_unique<QSqlQuery>(m_database->Connection());
+    m_query = std::make_unique<QSqlQuery>(IBSqlConnection(*m_database));
     m_query->setForwardOnly(true);
     m_everPrepared = true;
     if (!m_query->prepare(m_params.PositionalText())) {
@@ -199,7 +200,7 @@ void TIBQuery::ExecVerbatim(const QString &text)
     RequireTransaction();
     Close();
     Unprepare();
-    m_query = std::make_unique<QSqlQuery>(m_database->Connection());
+    m_query = std::make_unique<QSqlQuery>(IBSqlConnection(*m_database));
     m_query->setForwardOnly(true);
     m_everPrepared = true;
     if (!m_query->exec(text)) {

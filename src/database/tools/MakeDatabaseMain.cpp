@@ -15,8 +15,6 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <ibase.h>
-
 namespace {
 
 int Fail(const QString &text)
@@ -70,7 +68,7 @@ int main(int argc, char *argv[])
         return Fail(QStringLiteral("usage: qv_makedb <output file> <script>..."));
     FirebirdApi::PrepareEnvironment();
     const int code = Build(args.first(), args.mid(1));
-    fb_shutdown(0, fb_shutrsn_app_stopped);
+    FirebirdApi::Shutdown();
     // A half-built file is of no use to anyone.
     if (code != 0)
         QFile::remove(args.first() + QStringLiteral(".part"));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -71,6 +72,8 @@ QMessageBox::Icon IconOf(TMsgDlgType kind)
     }
 }
 
+QPointer<QWidget> g_mainWindow;
+
 // Boxes are centred on the window the user works in: the open modal dialog,
 // else the active window, else the main window when the program is not in
 // front.
@@ -80,6 +83,8 @@ QWidget *Owner()
         return w;
     if (QWidget *w = QApplication::activeWindow())
         return w;
+    if (g_mainWindow && g_mainWindow->isVisible())
+        return g_mainWindow;
     const QWidgetList tops = QApplication::topLevelWidgets();
     for (QWidget *w : tops)
         if (w->isVisible() && qobject_cast<QMainWindow *>(w))
@@ -138,6 +143,16 @@ int RunBox(QMessageBox &box, TMsgDlgButtons buttons, QComboBox *combo)
 }
 
 } // namespace
+
+void TWidgetsUi::SetMainWindow(QWidget *window)
+{
+    g_mainWindow = window;
+}
+
+QWidget *TWidgetsUi::MainWindow()
+{
+    return g_mainWindow;
+}
 
 void TWidgetsUi::ShowException(const QString &exceptionClass, const QString &text)
 {

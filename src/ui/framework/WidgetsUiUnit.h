@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The user interface seam over Qt Widgets: real modal boxes and dialogs.
 class TWidgetsUi : public IUserInterface {
 public:
@@ -19,4 +21,10 @@ public:
 
     // "Excel|*.xls|Все файлы|*.*" in the toolkit's form.
     static QString ToQtFilter(const QString &filter);
+
+    // The program's main window, registered by itself: a box shown while no
+    // window of the program is active is centred on it. The main window is
+    // a dialog like every other window, so nothing else tells it apart.
+    static void SetMainWindow(QWidget *window);
+    static QWidget *MainWindow();
 };

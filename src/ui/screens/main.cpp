@@ -2,6 +2,7 @@
 
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ProgramFolderUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ TFormMain::TFormMain(QWidget *parent) : TFormBase(parent)
 {
     SetVersion(QStringLiteral("TFormMain"), QStringLiteral("1.0.0.1"), QStringLiteral("11.11.2011"));
     setObjectName(QStringLiteral("FormMain"));
+    TWidgetsUi::SetMainWindow(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     resize(1024, 700);

@@ -3,6 +3,7 @@
 #include "ui/framework/WidgetsUiUnit.h"
 #include "ui/framework/forms/FormInfoViewUnit.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFrame>
 #include <QMenu>
@@ -31,6 +32,24 @@ struct TBothViews {
         for (int i = 0; i < form.LineCount(); ++i)
             lines.append(form.Line(i));
         return lines;
+    }
+};
+
+// Counts the show and hide events of one window.
+class TShowHideCounter : public QObject {
+public:
+    explicit TShowHideCounter(QWidget *window) { window->installEventFilter(this); }
+    int Shown = 0;
+    int Hidden = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++Shown;
+        else if (event->type() == QEvent::Hide)
+            ++Hidden;
+        return false;
     }
 };
 
@@ -106,8 +125,10 @@ private Q_SLOTS:
     {
         TFormInfoView form;
         form.ShowProgress(7, 1);
+        // Shown without blocking the caller (we are here), yet already in
+        // the mode it ends in: the other windows wait while the work runs.
         QVERIFY(form.isVisible());
-        QVERIFY(!form.isModal());
+        QCOMPARE(QApplication::activeModalWidget(), &form);
         QVERIFY(!form.CanClose);
         QVERIFY(!form.PanelGauge->isHidden());
         QVERIFY(form.PanelOK->isHidden());
@@ -271,6 +292,50 @@ private Q_SLOTS:
         QCOMPARE(form.ShowInfo(true, false), int(mrOk));
         QCOMPARE(closedBy, QStringList());
         QVERIFY(!driver.TimedOut);
+    }
+
+    // The end of the work keeps the window on screen: a window hidden and
+    // shown again at once may stay unmapped, and the program would wait for
+    // a window nobody sees.
+    void endOfWorkKeepsTheWindowShown()
+    {
+        TFormInfoView form;
+        TShowHideCounter counter(&form);
+        form.ShowProgress(2, 1);
+        form.AddLine(QStringLiteral("Поиск базы..."));
+        form.ReplaceLine(QStringLiteral("Поиск базы...OK"));
+        form.AddLine(QStringLiteral("Отсутствует файл базы данных"), 10, 0, Colors::clRed);
+        form.ToggleControlsVisible({QStringLiteral("PanelGauge"), QStringLiteral("PanelOK")});
+
+        TModalDriver driver;
+        int shownWhenRead = -1;
+        int hiddenWhenRead = -1;
+        bool closable = false;
+        driver.Then([&](QWidget *modal) {
+            shownWhenRead = counter.Shown;
+            hiddenWhenRead = counter.Hidden;
+            closable = modal == &form && form.CanClose;
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QCOMPARE(form.ShowInfo(true, true), int(mrOk));
+        QVERIFY(!driver.TimedOut);
+        QCOMPARE(shownWhenRead, 1);
+        QCOMPARE(hiddenWhenRead, 0);
+        QVERIFY(closable);
+        QCOMPARE(counter.Hidden, 1);
+    }
+
+    // A modeless log that stays for reading leaves the other windows free;
+    // the running state before it blocked them.
+    void closableModelessLogLeavesOtherWindowsFree()
+    {
+        TFormInfoView form;
+        form.ShowProgress(1, 0);
+        form.ToggleControlsVisible({QStringLiteral("PanelGauge"), QStringLiteral("PanelOK")});
+        QCOMPARE(form.ShowInfo(false, true), 0);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.CanClose);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     // clang-format off

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -83,6 +84,49 @@ private Q_SLOTS:
         });
         QCOMPARE(ui.MessageDialog(QStringLiteral("x"), QStringLiteral("Ошибка"), mbOK, mtError), int(mrOk));
         QCOMPARE(parent, &main);
+    }
+
+    // The program's main window is a dialog like every other window; with
+    // nothing active, the box still belongs to it and stands in its middle,
+    // not beside another window that happens to be open.
+    void registeredMainWindowWhenNothingIsActive()
+    {
+        QDialog main;
+        main.setGeometry(330, 170, 440, 360);
+        TWidgetsUi::SetMainWindow(&main);
+        QDialog other;
+        other.setGeometry(10, 10, 200, 150);
+        main.show();
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QApplication::setActiveWindow(nullptr);
+
+        TWidgetsUi ui;
+        QWidget *parent = nullptr;
+        QPoint boxCentre;
+        WhenBoxShows([&](QMessageBox *box) {
+            parent = box->parentWidget();
+            boxCentre = box->frameGeometry().center();
+            ButtonWithText(box, QStringLiteral("OK"))->click();
+        });
+        QCOMPARE(ui.MessageDialog(QStringLiteral("Программа \"Кварсель\" уже запущена."), QStringLiteral("Внимание"),
+                                  mbOK, mtWarning),
+                 int(mrOk));
+        QCOMPARE(parent, &main);
+        const QPoint mainCentre = main.frameGeometry().center();
+        QVERIFY2((boxCentre - mainCentre).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("box at %1,%2, main window at %3,%4")
+                                .arg(boxCentre.x())
+                                .arg(boxCentre.y())
+                                .arg(mainCentre.x())
+                                .arg(mainCentre.y())));
+
+        // Gone with its window: the registration never outlives it.
+        {
+            QDialog shortLived;
+            TWidgetsUi::SetMainWindow(&shortLived);
+        }
+        QVERIFY(TWidgetsUi::MainWindow() == nullptr);
     }
 
     void chooseFromListShowsTheListAboveTheButtons()

@@ -6,8 +6,11 @@
 #include "foundation/CodecUnit.h"
 #include "startup/ProgramEntryUnit.h"
 #include "startup/dmod.h"
+#include "support/ModalDriverUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "ui/framework/WidgetsUiUnit.h"
+#include "ui/framework/forms/FormInfoViewUnit.h"
 #include "ui/screens/main.h"
 
 #include "QuorvanelVersion.h"
@@ -33,6 +36,27 @@ protected:
                 ++Shown;
                 Title = w->windowTitle();
             }
+        return false;
+    }
+};
+
+// Counts the shows and hides of the start-up log, and the shows of the main
+// window.
+class TLogWatch : public QObject {
+public:
+    int Shown = 0;
+    int Hidden = 0;
+    int MainShown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        if (qobject_cast<TFormInfoView *>(watched))
+            ++(event->type() == QEvent::Show ? Shown : Hidden);
+        else if (qobject_cast<TFormMain *>(watched) && event->type() == QEvent::Show)
+            ++MainShown;
         return false;
     }
 };
@@ -116,6 +140,37 @@ private Q_SLOTS:
         QCOMPARE(counter.Shown, 0);
         QCOMPARE(m_ui->InfoViews.size(), size_t(1));
         QVERIFY(m_ui->InfoViews.front()->lines.last().text.startsWith(QStringLiteral("Отсутствует файл базы данных:")));
+    }
+
+    // A start that fails at once, with the real windows: its log appears
+    // once and waits, modal, until the user closes it; the main window never
+    // shows.
+    void fastFailedStartShowsItsLogOnce()
+    {
+        TWidgetsUi widgets;
+        SetUi(&widgets);
+        TLogWatch watch;
+        qApp->installEventFilter(&watch);
+        TModalDriver driver(20000);
+        bool waitingForTheUser = false;
+        QString lastLine;
+        driver.Then([&](QWidget *modal) {
+            auto *log = qobject_cast<TFormInfoView *>(modal);
+            waitingForTheUser = log && log->CanClose && watch.Hidden == 0;
+            lastLine = log ? log->Line(log->LineCount() - 1) : QString();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        const int status = RunProgram();
+        qApp->removeEventFilter(&watch);
+        SetUi(m_ui.get());
+
+        QCOMPARE(status, TClassProgramEntry::ExitStartFailed);
+        QVERIFY(!driver.TimedOut);
+        QCOMPARE(driver.Handled, QStringList{QStringLiteral("TFormInfoView")});
+        QCOMPARE(watch.Shown, 1);
+        QVERIFY(waitingForTheUser);
+        QVERIFY2(lastLine.startsWith(QStringLiteral("Отсутствует файл базы данных:")), qPrintable(lastLine));
+        QCOMPARE(watch.MainShown, 0);
     }
 };
 

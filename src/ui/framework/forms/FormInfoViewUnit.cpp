@@ -316,8 +316,17 @@ void TFormInfoView::ToggleControlsVisible(const QStringList &controls)
 
 int TFormInfoView::ShowInfo(bool modal, bool closable)
 {
-    if (isVisible())
+    // Shown once, in the mode it ends in. A window hidden and shown again
+    // at once may stay unmapped under a window manager, and the program
+    // would then wait for a window nobody can see. So work in progress shows
+    // the window modal already (it blocks the other windows, never the
+    // caller), and the end of the work keeps it on screen and waits for the
+    // user. Only a change of mode hides it first.
+    const Qt::WindowModality mode = modal || !closable ? Qt::ApplicationModal : Qt::NonModal;
+    if (isVisible() && windowModality() != mode)
         hide();
+    if (!isVisible())
+        setWindowModality(mode);
     CanClose = closable;
     if (modal)
         return exec();

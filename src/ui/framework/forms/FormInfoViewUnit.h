@@ -17,11 +17,13 @@ class QTextEdit;
 // their steps into it as coloured lines and advance its bar; at the end it
 // becomes a modal message the user reads and closes.
 //
-// Two states: while work runs it is shown non-modal and cannot be closed
-// (Enter, Esc and the frame's close button do nothing); once the work is done
-// it is shown modal and closable, Enter meaning OK (when EnterIsOK) and Esc
-// cancel. Every change lets the screen repaint while LiveUpdate is on, since
-// the work runs on the one thread the window lives on.
+// Two states: while work runs it is shown without blocking the caller and
+// cannot be closed (Enter, Esc and the frame's close button do nothing);
+// once the work is done it waits, modal and closable, for the user, Enter
+// meaning OK (when EnterIsOK) and Esc cancel. The window stays on screen
+// between the two: it blocks the other windows from the start. Every change
+// lets the screen repaint while LiveUpdate is on, since the work runs on the
+// one thread the window lives on.
 class TFormInfoView : public TFormBase, public IInfoView {
     Q_OBJECT
 
