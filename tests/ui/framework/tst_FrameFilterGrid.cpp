@@ -165,6 +165,67 @@ private Q_SLOTS:
         QCOMPARE(text, shown);
     }
 
+    // The address kind compares the address as people read it.
+    // clang-format off
+    void addressKind_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("guids");
+        QTest::newRow("town and street")  << "кварсель ленина" << "A,B";
+        QTest::newRow("house and index")  << "дом 12/а"        << "A";
+        QTest::newRow("region")           << "ивановская обл"  << "A,B,C";
+        QTest::newRow("whole street")     << "ленина ул"       << "A,B";
+        QTest::newRow("no such house")    << "ленина ул, дом 13" << "";
+        QTest::newRow("apostrophe")       << "о'нил"           << "C";
+    }
+    // clang-format on
+    void addressKind()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, guids);
+        auto c = TClassConnectionBase::CreateFor(&m_db->Database());
+        if (c->GetValue(QStringLiteral("select count(*) from ma_addr")).toInt() == 0) {
+            const QStringList rows = {
+                QStringLiteral("insert into city (city_id,name,sokr) values ('37000000000','Ивановская','обл')"),
+                QStringLiteral("insert into city (city_id,name,sokr) values ('37000001000','Кварсель','г')"),
+                QStringLiteral(
+                    "insert into street (city_id,street_id,name,sokr) values ('37000001000','0001','Ленина','ул')"),
+                QStringLiteral(
+                    "insert into street (city_id,street_id,name,sokr) values ('37000001000','0002','О''Нил','пер')"),
+                QStringLiteral("insert into ma_addr (guid,lpunpp,city_id,street_id,house,ind_house) values "
+                               "('A',5,'37000001000','0001',12,'А')"),
+                QStringLiteral("insert into ma_addr (guid,lpunpp,city_id,street_id,house,ind_house) values "
+                               "('B',5,'37000001000','0001',0,'')"),
+                QStringLiteral("insert into ma_addr (guid,lpunpp,city_id,street_id,house,ind_house) values "
+                               "('C',5,'37000001000','0002',3,'')"),
+            };
+            for (const QString &sql : rows)
+                QVERIFY2(c->ExecuteDirect(sql), qPrintable(c->Errors().GetText()));
+            QVERIFY(c->Commit());
+        }
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *filter = new TFrameFilterGrid(&host);
+        auto *grid = new TFrameEhGrid4DS(&host);
+        layout->addWidget(filter);
+        layout->addWidget(grid);
+        grid->SetData(&m_db->Database());
+        grid->SetSQL(QStringLiteral("select a.guid from ma_addr a where 1=1"));
+        grid->SetOrderBy(QStringLiteral("1"));
+        filter->SetGrid(grid);
+        filter->SetFilterCaptions({QStringLiteral("По адресу")});
+        filter->SetFilterFields({QStringLiteral("a")});
+        filter->SetFilterKinds({QStringLiteral("address_home")});
+        m_ui->Shown.clear();
+        filter->EditFind->setText(typed);
+        filter->ActRefreshFilter->trigger();
+        QVERIFY2(m_ui->ShownTexts().isEmpty(), qPrintable(m_ui->ShownTexts().join(QLatin1Char('|'))));
+        QStringList found;
+        for (int r = 0; r < grid->FrameDataSource->rowCount(); ++r)
+            found << grid->FrameDataSource->index(r, 0).data().toString();
+        QCOMPARE(found.join(QLatin1Char(',')), guids);
+    }
+
     void clearKeyShowsEverything()
     {
         QWidget host;

@@ -49,7 +49,8 @@ QString AddressExpression(const QString &alias, bool withRoom)
         QStringLiteral("||case when %1.street_id is null or %1.street_id='0000' then '' else "
                        "(select name||' '||sokr from street where city_id=%1.city_id and street_id=%1.street_id) end")
             .arg(a);
-    sql += QStringLiteral("||case when coalesce(cast(%1.house as varchar(20)),'')='' then '' else "
+    // House 0 stands for the whole street: it has no house part.
+    sql += QStringLiteral("||case when coalesce(%1.house,0)=0 then '' else "
                           "', дом '||%1.house||case when coalesce(%1.ind_house,'')='' then '' else "
                           "'/'||%1.ind_house end end")
                .arg(a);
