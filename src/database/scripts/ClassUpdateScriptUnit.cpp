@@ -2,6 +2,7 @@
 
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
+#include "database/firebird/IBSqlConnectionUnit.h"
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/CodecUnit.h"
 #include "foundation/FileErrorUnit.h"
@@ -138,7 +139,7 @@ void TClassUpdateScript::CommitWork(const QString &lead)
     // values), and the connection keeps no line of a failed commit.
     QString reason;
     if (const auto *database = dynamic_cast<const TIBDatabase *>(m_connection->Component()))
-        reason = database->Connection().lastError().text().trimmed();
+        reason = IBSqlConnection(*database).lastError().text().trimmed();
     m_connection->Errors().Clear();
     m_connection->Errors().Add(reason.isEmpty() ? lead : lead + QStringLiteral("\r\n") + reason);
     throw EAbort();
