@@ -1,5 +1,6 @@
 #include "ui/framework/forms/FormFrameArrayUnit.h"
 
+#include "ui/framework/forms/OkCloseButtonsUnit.h"
 #include "ui/framework/frames/FrameBaseFrameArrayUnit.h"
 
 #include <QAction>
@@ -45,25 +46,9 @@ TFormFrameArray::TFormFrameArray(QWidget *parent) : TFormBase(parent)
     buttons->setContentsMargins(4, 4, 4, 4);
     buttons->setSpacing(6);
     buttons->addStretch(1);
-    BBOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK (F9)"), PanelButton);
-    BBOK->setObjectName(QStringLiteral("BBOK"));
-    BBCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Закрыть (Esc)"),
-                               PanelButton);
-    BBCancel->setObjectName(QStringLiteral("BBCancel"));
-    for (QPushButton *button : {BBOK, BBCancel}) {
-        // Enter belongs to the inputs (it walks or opens a list), not to a
-        // default button.
-        button->setAutoDefault(false);
-        button->setMinimumWidth(110);
-        buttons->addWidget(button);
-    }
+    AddOkCloseButtons(*this, *buttons, BBOK, BBCancel);
     root->addWidget(PanelButton);
-
-    ActionOK->setEnabled(true);
-    ActionClose->setEnabled(true);
     connect(ActionOK, &QAction::triggered, this, [this] { ActionOKExecute(); });
-    connect(BBOK, &QPushButton::clicked, ActionOK, &QAction::trigger);
-    connect(BBCancel, &QPushButton::clicked, ActionClose, &QAction::trigger);
     ActionAutoFit = new QAction(QStringLiteral("ActionAutoFit"), this);
     ActionAutoFit->setObjectName(QStringLiteral("ActionAutoFit"));
     connect(ActionAutoFit, &QAction::triggered, this, [this] { ActionAutoFitExecute(); });

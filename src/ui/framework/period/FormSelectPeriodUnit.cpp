@@ -5,6 +5,7 @@
 #include "foundation/ClockUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/ColorMapUnit.h"
+#include "ui/framework/forms/OkCloseButtonsUnit.h"
 #include "ui/framework/period/DateEditUnit.h"
 #include "ui/framework/period/FrameDateYearPartUnit.h"
 
@@ -245,24 +246,9 @@ void TFormSelectPeriod::BuildBottom()
     buttons->addWidget(SBHelp);
     buttons->addStretch(1);
 
-    BBOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK (F9)"), PanelButton);
-    BBOK->setObjectName(QStringLiteral("BBOK"));
-    BBCancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Закрыть (Esc)"),
-                               PanelButton);
-    BBCancel->setObjectName(QStringLiteral("BBCancel"));
-    for (QPushButton *button : {BBOK, BBCancel}) {
-        // Enter walks through the fields; it is no default button's.
-        button->setAutoDefault(false);
-        button->setMinimumWidth(110);
-        buttons->addWidget(button);
-    }
+    AddOkCloseButtons(*this, *buttons, BBOK, BBCancel);
     root->addWidget(PanelButton);
-
-    ActionOK->setEnabled(true);
-    ActionClose->setEnabled(true);
     connect(ActionOK, &QAction::triggered, this, [this] { ActionOKExecute(); });
-    connect(BBOK, &QPushButton::clicked, ActionOK, &QAction::trigger);
-    connect(BBCancel, &QPushButton::clicked, ActionClose, &QAction::trigger);
 }
 
 QWidget *TFormSelectPeriod::Page(int tag) const
