@@ -24,10 +24,12 @@
 #include "ui/screens/FormSectorAddrHSUnit.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 
 namespace {

@@ -149,9 +149,9 @@ int main(int argc, char *argv[])
     TFormBase host;
     host.setWindowTitle(QStringLiteral("Кварсель — адреса участка: ") + sector.GetCaption(0));
     host.resize(1200, 560);
-    auto *layout = new QVBoxLayout(&host);
+    auto *hostLayout = new QVBoxLayout(&host);
     auto *tabs = new QTabWidget(&host);
-    layout->addWidget(tabs);
+    hostLayout->addWidget(tabs);
     TFormSectorAddrHS houses;
     TFormSectorAddrST streets;
     TFormSectorAddrNP settlements;

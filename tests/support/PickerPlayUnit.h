@@ -57,9 +57,16 @@ inline bool Play(const std::function<void()> &press, TPick &pick, bool async = f
             Press(Qt::Key_Down);
         Press(Qt::Key_Return);
     });
+    QWidget *outer = QApplication::activeWindow();
     press();
     if (async)
-        QTest::qWaitFor([&inner] { return inner.Pending() == 0 || inner.TimedOut; }, 5000);
+        (void)QTest::qWaitFor([&inner] { return inner.Pending() == 0 || inner.TimedOut; }, 5000);
+    // Keys go on into the window the picker came from once it is active again.
+    // (The offscreen platform hands the activation back to nobody.)
+    if (outer && !outer->isActiveWindow()) {
+        outer->activateWindow();
+        (void)QTest::qWaitForWindowActive(outer);
+    }
     return !inner.TimedOut && inner.Pending() == 0;
 }
 

@@ -134,12 +134,12 @@ TFormGetAddress::TFormGetAddress(QWidget *parent) : TFormBase(parent), m_address
         PaintReadOnly(EditIdLevel[level], QPalette::Button);
         EditIdLevel[level]->setFocusPolicy(Qt::NoFocus);
         EditIdLevel[level]->setFixedWidth(level == lvStreet ? 118 : 90);
-        auto *layout = static_cast<QHBoxLayout *>(row->layout());
-        layout->addWidget(LabelLevel[level]);
-        layout->addWidget(EditLevel[level], 1);
-        layout->addWidget(SBLevel[level]);
-        layout->addWidget(SBDelLevel[level]);
-        layout->addWidget(EditIdLevel[level]);
+        auto *rowLayout = static_cast<QHBoxLayout *>(row->layout());
+        rowLayout->addWidget(LabelLevel[level]);
+        rowLayout->addWidget(EditLevel[level], 1);
+        rowLayout->addWidget(SBLevel[level]);
+        rowLayout->addWidget(SBDelLevel[level]);
+        rowLayout->addWidget(EditIdLevel[level]);
         connect(SBLevel[level], &QToolButton::clicked, this, [this, level] { ActionSelectExecute(level, true); });
         connect(SBDelLevel[level], &QToolButton::clicked, this, [this, level] { ActionDeleteExecute(level); });
         SetOnKeyDown(EditLevel[level], [this](QWidget *sender, int &key, Qt::KeyboardModifiers shift) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 
 using PickerPlay::Play;

@@ -4,6 +4,7 @@
 #include "support/AddressFixtureUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "support/PickerPlayUnit.h"
+#include "ui/framework/frames/FrameBaseEditUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
@@ -12,7 +13,9 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 
 using PickerPlay::Play;
 using PickerPlay::Press;

@@ -11,7 +11,9 @@
 #include "ui/screens/FormSectorAddrSTUnit.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 
 using PickerPlay::Play;
 
@@ -159,6 +161,7 @@ private Q_SLOTS:
                      {"Ленина ул:2:green:red", "Мира ул:1:-:-", "Садовая ул:1:green:green", "Центральная ул:1:-:-"}));
         TFormSectorAddrNP settlements;
         Prepare(settlements);
+        QVERIFY2(settlements.FrGrid->LastErrorText.isEmpty(), qPrintable(settlements.FrGrid->LastErrorText));
         QCOMPARE(Paint(settlements, QStringLiteral("village")),
                  QStringList({"Березовка д:1:green:green", "Луговое с:2:green:red"}));
     }
