@@ -1,22 +1,40 @@
-// The main window as far as the start needs it: its caption, the settings it
-// creates, and the program entry running it (shown after a good start,
-// never shown after a failed one).
+// The main window: as far as the start needs it (its caption, the settings
+// it creates, the program entry running it: shown after a good start, never
+// after a failed one), and at work over a real database, driven by its keys
+// and menu items (the selections kept between runs, the keys of the address
+// tabs, the show-all box, the list of institutions with sectors and the
+// checks before an export).
 
+#include "domain/ClassLpuUnit.h"
+#include "domain/ClassSectorUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/CodecUnit.h"
 #include "startup/ProgramEntryUnit.h"
 #include "startup/dmod.h"
 #include "support/ModalDriverUnit.h"
+#include "support/RegistryWorldUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
 #include "ui/framework/forms/FormInfoViewUnit.h"
+#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+#include "ui/framework/grid/GridDataModelUnit.h"
+#include "ui/framework/list/FormGridViewUnit.h"
+#include "ui/screens/FormSectorAddrHSUnit.h"
+#include "ui/screens/FormSectorReestrUnit.h"
+#include "ui/screens/FrameSelectLpuUnit.h"
+#include "ui/screens/FrameSelectSectorUnit.h"
 #include "ui/screens/main.h"
 
 #include "QuorvanelVersion.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -61,13 +79,40 @@ protected:
     }
 };
 
+const QString kGone = QStringLiteral("{10000000-0000-0000-0000-0000000000FF}");
+
+// The selections as the settings file keeps them between runs.
+void SaveSelections(const QString &lpu, const QString &sector, const QString &tab)
+{
+    TClassMainSettings settings;
+    settings.WriteParam(QStringLiteral("Forms"), QStringLiteral("FormMain.lpu"), lpu);
+    settings.WriteParam(QStringLiteral("Forms"), QStringLiteral("FormMain.Sector"), sector);
+    settings.WriteParam(QStringLiteral("Forms"), QStringLiteral("FormMain.TabIndex"), tab);
+}
+
+void Press(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target && target->window() == window ? target : window, Qt::Key(key), modifiers);
+}
+
+QStringList Column(TFrameEhGrid4DS &grid, const QString &field)
+{
+    QStringList values;
+    const int column = grid.FindColumn(field);
+    for (int r = 0; r < grid.FrameDataSource->rowCount(); ++r)
+        values << grid.FrameDataSource->index(r, column).data().toString();
+    return values;
+}
+
 } // namespace
 
 class TestFormMain : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TScriptedUi> m_ui;
-    std::unique_ptr<TTestProgramFolder> m_folder;
+    // A program folder alone for the start, the registries' world for the
+    // window at work; each test starts the one it needs.
+    TRegistryWorld m_fx;
 
     int RunProgram()
     {
@@ -75,18 +120,29 @@ class TestFormMain : public QObject {
         return entry.Run();
     }
 
-private Q_SLOTS:
-    void init()
+    // The window of a run over the fixture's database, shown and active.
+    std::unique_ptr<TFormMain> Start()
     {
-        m_ui = std::make_unique<TScriptedUi>();
-        m_folder = std::make_unique<TTestProgramFolder>();
+        auto form = MakeObject<TFormMain>();
+        form->AttachDatabase(&m_fx.Database());
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("the main window did not become active");
+        return form;
     }
 
-    void cleanup()
+    QStringList BoxTexts()
     {
-        m_folder.reset();
-        m_ui.reset();
+        QStringList texts;
+        for (const TShownItem &item : std::as_const(m_fx.Ui().Shown))
+            texts << item.text;
+        return texts;
     }
+
+private Q_SLOTS:
+    void init() { QVERIFY2(m_fx.Start(TTestFrame::TWith::Folder), qPrintable(m_fx.Error)); }
+    void cleanup() { m_fx.Stop(); }
 
     void captionAndSettings()
     {
@@ -96,20 +152,20 @@ private Q_SLOTS:
         QCOMPARE(form->Version, QStringLiteral("1.0.0.1"));
         QCOMPARE(form->VersionDates, QStringLiteral("11.11.2011"));
         // No missing-version box.
-        QVERIFY(m_ui->Shown.isEmpty());
+        QVERIFY(m_fx.Ui().Shown.isEmpty());
 
         // The settings of the run came with it, and wrote the version.
         QVERIFY(form->Settings);
         QVERIFY(!form->MainSettings().StopRequested);
-        QCOMPARE(form->MainSettings().ProgramFolder, m_folder->Path());
-        QFile ini(m_folder->File(QStringLiteral("QuorvanelSet.ini")));
+        QCOMPARE(form->MainSettings().ProgramFolder, m_fx.Folder().Path());
+        QFile ini(m_fx.Folder().File(QStringLiteral("QuorvanelSet.ini")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(Codec::FromCp1251(ini.readAll()).contains(QStringLiteral("VER=1.9.0.6")));
     }
 
     void goodStartShowsTheMainWindow()
     {
-        QVERIFY(QFile::copy(TTestDatabase::TemplatePath(), m_folder->File(QStringLiteral("quorvanel_emp.new"))));
+        QVERIFY(QFile::copy(TTestDatabase::TemplatePath(), m_fx.Folder().File(QStringLiteral("quorvanel_emp.new"))));
         TShowCounter counter;
         qApp->installEventFilter(&counter);
         // The user closes the window once it is up.
@@ -138,8 +194,9 @@ private Q_SLOTS:
         qApp->removeEventFilter(&counter);
         QCOMPARE(status, TClassProgramEntry::ExitStartFailed);
         QCOMPARE(counter.Shown, 0);
-        QCOMPARE(m_ui->InfoViews.size(), size_t(1));
-        QVERIFY(m_ui->InfoViews.front()->lines.last().text.startsWith(QStringLiteral("Отсутствует файл базы данных:")));
+        QCOMPARE(m_fx.Ui().InfoViews.size(), size_t(1));
+        QVERIFY(
+            m_fx.Ui().InfoViews.front()->lines.last().text.startsWith(QStringLiteral("Отсутствует файл базы данных:")));
     }
 
     // A start that fails at once, with the real windows: its log appears
@@ -162,7 +219,7 @@ private Q_SLOTS:
         });
         const int status = RunProgram();
         qApp->removeEventFilter(&watch);
-        SetUi(m_ui.get());
+        SetUi(&m_fx.Ui());
 
         QCOMPARE(status, TClassProgramEntry::ExitStartFailed);
         QVERIFY(!driver.TimedOut);
@@ -171,6 +228,279 @@ private Q_SLOTS:
         QVERIFY(waitingForTheUser);
         QVERIFY2(lastLine.startsWith(QStringLiteral("Отсутствует файл базы данных:")), qPrintable(lastLine));
         QCOMPARE(watch.MainShown, 0);
+    }
+
+    // clang-format off
+    void restoresAndKeepsTheSelections_data()
+    {
+        QTest::addColumn<QString>("savedLpu");
+        QTest::addColumn<QString>("savedSector");
+        QTest::addColumn<QString>("savedTab");
+        QTest::addColumn<int>("lpu");
+        QTest::addColumn<QString>("sector");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("its own sector")               << "5"   << TRegistryWorld::kSecond  << "1"  << 5 << TRegistryWorld::kSecond << 1;
+        QTest::newRow("another institution's sector") << "005" << TRegistryWorld::kForeign << "2"  << 5 << QString()               << 2;
+        QTest::newRow("a sector deleted since")       << "5"   << kGone                    << "0"  << 5 << QString()               << 0;
+        QTest::newRow("a negative tab")               << "5"   << TRegistryWorld::kFirst   << "-1" << 5 << TRegistryWorld::kFirst  << 0;
+        QTest::newRow("a tab that does not exist")    << "5"   << TRegistryWorld::kFirst   << "7"  << 5 << TRegistryWorld::kFirst  << 0;
+        QTest::newRow("nothing saved")                << ""    << ""                       << ""   << 0 << QString()               << 0;
+    }
+    // clang-format on
+    // The institution, sector and tab of the last run come back; a sector
+    // that is not the institution's is dropped, the institution kept. Alt+X
+    // closes, and the next run finds what this one ended with.
+    void restoresAndKeepsTheSelections()
+    {
+        QFETCH(QString, savedLpu);
+        QFETCH(QString, savedSector);
+        QFETCH(QString, savedTab);
+        QFETCH(int, lpu);
+        QFETCH(QString, sector);
+        QFETCH(int, tab);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(savedLpu, savedSector, savedTab);
+        for (int run = 0; run < 2; ++run) {
+            auto form = Start();
+            QCOMPARE(form->Lpu().IsEmpty() ? 0 : form->Lpu().CodeAsInt(), lpu);
+            QCOMPARE(form->Sector().guid, sector);
+            QCOMPARE(form->PageControl->currentIndex(), tab);
+            // The sector offered next is the chosen institution's.
+            QCOMPARE(form->Sector().Lpu().CodeAsInt(), form->Lpu().CodeAsInt());
+            QCOMPARE(form->FrLpu->EditFrame->text().isEmpty(), lpu == 0);
+            QCOMPARE(form->FrSector->EditFrame->text().isEmpty(), sector.isEmpty());
+            // The list of the tab shows the sector's rows: as many as the
+            // database holds for it.
+            if (tab == TFormMain::tabHouses) {
+                const QString count =
+                    sector.isEmpty()
+                        ? QStringLiteral("0")
+                        : m_fx.Value(QStringLiteral("select count(*) from ma_addr where guid='%1'").arg(sector));
+                QCOMPARE(QString::number(form->FormHS->FrGrid->ShownRecordCount()), count);
+            }
+            Press(form.get(), Qt::Key_X, Qt::AltModifier);
+            QVERIFY(!form->isVisible());
+        }
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
+    }
+
+    // A sector chosen with F11 in the sector registry, and a tab, are what
+    // the next run starts with.
+    void keepsASectorChosenWithF11()
+    {
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), QString(), QStringLiteral("0"));
+        {
+            auto form = Start();
+            QVERIFY(form->Sector().IsEmpty());
+            TModalDriver driver;
+            driver.Then([](QWidget *modal) {
+                auto *registry = qobject_cast<TFormSectorReestr *>(modal);
+                QVERIFY(registry);
+                const int row = Column(*registry->FrGrid, QStringLiteral("guid")).indexOf(TRegistryWorld::kChild);
+                QVERIFY(row >= 0);
+                registry->FrGrid->GoToRow(row);
+                QTest::keyClick(registry, Qt::Key_F9);
+            });
+            Press(form.get(), Qt::Key_F11);
+            QVERIFY(!driver.TimedOut);
+            QCOMPARE(driver.Handled, QStringList{QStringLiteral("TFormSectorReestr")});
+            QCOMPARE(form->Sector().guid, TRegistryWorld::kChild);
+            QCOMPARE(form->FormHS->FrGrid->ShownRecordCount(), 1);
+            form->PageControl->setCurrentIndex(TFormMain::tabSettlements);
+            form->close();
+        }
+        auto again = Start();
+        QCOMPARE(again->Sector().guid, TRegistryWorld::kChild);
+        QCOMPARE(again->PageControl->currentIndex(), int(TFormMain::tabSettlements));
+    }
+
+    void changeKeyOnlyOnTheHousesTab_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Все адреса") << int(TFormMain::tabHouses) << true;
+        QTest::newRow("Улицы") << int(TFormMain::tabStreets) << false;
+        QTest::newRow("Поселки") << int(TFormMain::tabSettlements) << false;
+    }
+    // F4 changes a house in the address dialog; on the tabs of whole
+    // streets and settlements it does nothing at all.
+    void changeKeyOnlyOnTheHousesTab()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, opens);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QString::number(tab));
+        const QStringList before = m_fx.Everything();
+        auto form = Start();
+        QCOMPARE(form->PageControl->currentIndex(), tab);
+        TModalDriver driver(opens ? 5000 : 500);
+        driver.Then([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        Press(form.get(), Qt::Key_F4);
+        if (opens) {
+            QVERIFY(!driver.TimedOut);
+            QCOMPARE(driver.Handled, QStringList{QStringLiteral("TFormGetAddress")});
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(driver.Pending(), 1);
+            QVERIFY(driver.Handled.isEmpty());
+        }
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
+        QCOMPARE(m_fx.Everything(), before);
+    }
+
+    // clang-format off
+    void showAllRefusesSectorWork_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("message");
+        const QString remove = QStringLiteral("Для выполнения данной операции\r\nнеобходимо убрать опцию:\r\n\"Показать все участки\"");
+        QTest::newRow("F2 adds")           << int(Qt::Key_F2)  << remove;
+        QTest::newRow("F3 deletes")        << int(Qt::Key_F3)  << remove;
+        QTest::newRow("F11 picks a sector")<< int(Qt::Key_F11) << QStringLiteral("Снимите опцию \"Показать все участки\"");
+    }
+    // clang-format on
+    // F12 shows the addresses of every sector of the institution, its panel
+    // yellow; adding, deleting and choosing a sector are refused meanwhile.
+    // F12 again brings the sector back.
+    void showAllRefusesSectorWork()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QStringLiteral("0"));
+        const QStringList before = m_fx.Everything();
+        auto form = Start();
+        QCOMPARE(form->FormHS->FrGrid->ShownRecordCount(), 3);
+        Press(form.get(), Qt::Key_F12);
+        QVERIFY(form->CBShowAll->isChecked());
+        QVERIFY(form->PanelShowAll->autoFillBackground());
+        QCOMPARE(form->PanelShowAll->palette().color(QPalette::Window), QColor(Qt::yellow));
+        QCOMPARE(QString::number(form->FormHS->FrGrid->ShownRecordCount()),
+                 m_fx.Value(QStringLiteral("select count(*) from ma_addr where lpunpp=5")));
+
+        TModalDriver driver(500);
+        driver.Then([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        Press(form.get(), key);
+        QTest::qWait(100);
+        QCOMPARE(driver.Pending(), 1);
+        QCOMPARE(BoxTexts(), QStringList{message});
+        QCOMPARE(form->Sector().guid, TRegistryWorld::kFirst);
+        QCOMPARE(m_fx.Everything(), before);
+
+        Press(form.get(), Qt::Key_F12);
+        QVERIFY(!form->CBShowAll->isChecked());
+        QVERIFY(!form->PanelShowAll->autoFillBackground());
+        QCOMPARE(form->FormHS->FrGrid->ShownRecordCount(), 3);
+    }
+
+    // clang-format off
+    void listsInstitutionsWithSectors_data()
+    {
+        QTest::addColumn<bool>("sectors");
+        QTest::addColumn<bool>("applications");
+        QTest::addColumn<QStringList>("rows"); // lpunpp:cntsect:cntaddr:cntappl
+        QTest::newRow("sectors, no applications") << true  << false << QStringList{"5:4:6:0", "12:1:1:0"};
+        QTest::newRow("applications, no sectors") << false << true  << QStringList{"5:0:0:2"};
+        QTest::newRow("both")                     << true  << true  << QStringList{"5:4:6:2", "12:1:1:0"};
+        QTest::newRow("neither")                  << false << false << QStringList();
+    }
+    // clang-format on
+    // "Список ЛПУ с участками" lists every institution code with sectors or
+    // applications; confirming another one than the chosen makes it the
+    // chosen institution, without a sector. With neither a message says so.
+    void listsInstitutionsWithSectors()
+    {
+        QFETCH(bool, sectors);
+        QFETCH(bool, applications);
+        QFETCH(QStringList, rows);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        QStringList changes;
+        if (!sectors)
+            changes << QStringLiteral("delete from ma_addr") << QStringLiteral("delete from ma_sector");
+        if (applications)
+            for (int n = 1; n <= 2; ++n)
+                changes << QStringLiteral("insert into ma_appl (guid,lpunpp,rtype,vpolis,npolis,fam,im,w,dr,d_at) "
+                                          "values ('{A0000000-0000-0000-0000-00000000000%1}',5,1,3,'370000000000000%1',"
+                                          "'ИВАНОВ','ИВАН',1,'1980-01-01','2024-01-01')")
+                               .arg(n);
+        QVERIFY2(m_fx.Run(changes), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), sectors ? TRegistryWorld::kFirst : QString(), QStringLiteral("0"));
+        auto form = Start();
+
+        QStringList listed;
+        TModalDriver driver(rows.isEmpty() ? 500 : 5000);
+        driver.Then([&listed](QWidget *modal) {
+            auto *list = qobject_cast<TFormGridView *>(modal);
+            QVERIFY(list);
+            TFrameEhGrid4DS &grid = *list->FrGrid;
+            const QStringList codes = Column(grid, QStringLiteral("lpunpp"));
+            for (int r = 0; r < codes.size(); ++r)
+                listed << QStringList{codes.at(r), Column(grid, QStringLiteral("cntsect")).at(r),
+                                      Column(grid, QStringLiteral("cntaddr")).at(r),
+                                      Column(grid, QStringLiteral("cntappl")).at(r)}
+                              .join(QLatin1Char(':'));
+            // The last row: institution 12 when it has sectors.
+            grid.GoToRow(static_cast<int>(codes.size()) - 1);
+            QTest::keyClick(modal, Qt::Key_F9);
+        });
+        form->BBLpuList->click();
+        if (rows.isEmpty()) {
+            QTest::qWait(100);
+            QCOMPARE(driver.Pending(), 1);
+            QCOMPARE(BoxTexts(), QStringList{QStringLiteral(
+                                     "Не обнаружено ни одного введенного участка\r\nили заявления ни для одного ЛПУ")});
+            return;
+        }
+        QVERIFY(!driver.TimedOut);
+        QCOMPARE(listed, rows);
+        const int chosen = rows.last().section(QLatin1Char(':'), 0, 0).toInt();
+        QCOMPARE(form->Lpu().CodeAsInt(), chosen);
+        QCOMPARE(form->Sector().IsEmpty(), chosen != 5 || !sectors);
+        QCOMPARE(form->Sector().Lpu().CodeAsInt(), chosen);
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
+    }
+
+    // clang-format off
+    void exportNeedsAFundHolder_data()
+    {
+        QTest::addColumn<QString>("lpu");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("refusal"); // "text|title" of the box; empty: allowed
+        const QString master = QStringLiteral("Можно отгружать участки только для ЛПУ-фондодержателей!|Ошибка");
+        QTest::newRow("merge file, not a fund holder")   << "12" << 1 << QString();
+        QTest::newRow("everything, not a fund holder")   << "12" << 2 << master;
+        QTest::newRow("doctors only, not a fund holder") << "12" << 3 << master;
+        QTest::newRow("everything, a fund holder")       << "5"  << 2 << QString();
+        QTest::newRow("doctors only, a fund holder")     << "5"  << 3 << QString();
+        QTest::newRow("no institution")                  << ""   << 1 << QStringLiteral("Не выбрано ЛПУ!|Внимание");
+    }
+    // clang-format on
+    // The exports to the fund are refused for an institution that is not a
+    // fund holder; the merge file is not.
+    void exportNeedsAFundHolder()
+    {
+        QFETCH(QString, lpu);
+        QFETCH(int, kind);
+        QFETCH(QString, refusal);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(lpu, QString(), QStringLiteral("0"));
+        auto form = Start();
+        QCOMPARE(form->Lpu().IsEmpty(), lpu.isEmpty());
+        const QStringList before = m_fx.Everything();
+        QAction *item = kind == 1 ? form->NExportMerge : kind == 2 ? form->NExportAll : form->NExportDoctDept;
+        TModalDriver driver(refusal.isEmpty() ? 5000 : 500);
+        driver.Then([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        item->trigger();
+        const QStringList refusals = {QStringLiteral("Можно отгружать участки только для ЛПУ-фондодержателей!"),
+                                      QStringLiteral("Не выбрано ЛПУ!")};
+        QStringList refused;
+        for (const TShownItem &shown : std::as_const(m_fx.Ui().Shown))
+            if (refusals.contains(shown.text))
+                refused << shown.text + QLatin1Char('|') + shown.title;
+        QCOMPARE(refused, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        if (!refusal.isEmpty())
+            QCOMPARE(m_fx.Everything(), before);
     }
 };
 
