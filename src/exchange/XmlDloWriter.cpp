@@ -13,6 +13,14 @@ namespace {
 const QString kTagColumn = QStringLiteral("TAG_");
 const QString kTagAttrColumn = QStringLiteral("TAG_ATTR_");
 
+QString TrimmedRight(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
 bool IsDateKind(TFieldType type)
 {
     return type == TFieldType::Date || type == TFieldType::DateTime;
@@ -106,9 +114,12 @@ void TSXmlDloWriter::WriteRecord(const TDataSet &dataSet)
 {
     const TField *tag = dataSet.FindField(kTagColumn);
     const TField *tagAttr = dataSet.FindField(kTagAttrColumn);
-    const QString record = tag ? tag->AsString() : QString();
+    // The two come from literals of the statement, which the engine types as
+    // CHAR and the driver pads to the byte length of the connection's
+    // character set: the padding is no part of a name or an attribute.
+    const QString record = tag ? TrimmedRight(tag->AsString()) : QString();
     if (tag) {
-        const QString attributes = tagAttr ? tagAttr->AsString() : QString();
+        const QString attributes = tagAttr ? TrimmedRight(tagAttr->AsString()) : QString();
         OpenTag(attributes.isEmpty() ? record : record + QLatin1Char(' ') + attributes);
     }
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
