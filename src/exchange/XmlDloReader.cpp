@@ -280,7 +280,9 @@ void TSXmlDloReader::Next()
             if (depth < recordDepth)
                 m_insideRecord = false;
             if (depth == recordDepth && m_path == m_recordPath) {
-                m_data->FieldByName(kTagAttrColumn).SetValue(ColumnValue(m_scanner.Attributes()));
+                const QString attributes = m_scanner.Attributes();
+                if (!attributes.isEmpty())
+                    m_data->FieldByName(kTagAttrColumn).SetValue(ColumnValue(attributes));
                 m_insideRecord = true;
             }
             if (m_scanner.IsEmptyElement()) {

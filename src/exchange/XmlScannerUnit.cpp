@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
@@ -21,13 +24,26 @@ QString FromXml(const xmlChar *text)
     return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
 }
 
-void Silent(void *, const char *, ...) {}
+// A few problems (a byte the declared encoding lacks) reach only libxml2's
+// generic handler, which would print them; the first one is kept here for
+// the scanner that is reading, so that its refusal can name the reason.
+thread_local QString *t_genericReason = nullptr;
 
-// libxml2 prints what nobody asked it to handle; every problem we care about
-// reaches our structured handler instead.
+void KeepGenericError(void *, const char *format, ...)
+{
+    if (!t_genericReason || !t_genericReason->isEmpty())
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    *t_genericReason = QString::fromUtf8(text).trimmed();
+}
+
 void SilenceGlobalErrors()
 {
-    xmlSetGenericErrorFunc(nullptr, Silent);
+    xmlSetGenericErrorFunc(nullptr, KeepGenericError);
 }
 
 } // namespace
@@ -141,6 +157,10 @@ bool TXmlScanner::Open(const QString &path)
         Fail(QStringLiteral("Не удается открыть файл: %1").arg(path));
         return false;
     }
+    if (info.size() == 0) {
+        Fail(QStringLiteral("Файл пуст: %1").arg(path));
+        return false;
+    }
     m_state->reader = xmlReaderForFile(QFile::encodeName(path).constData(), nullptr, kSafeOptions);
     if (!m_state->reader) {
         Fail(QStringLiteral("Не удается открыть файл: %1").arg(path));
@@ -162,14 +182,19 @@ TXmlScanner::TPart TXmlScanner::Read()
 {
     if (m_failed || !m_state->reader)
         return TPart::Error;
+    m_genericReason.clear();
     for (;;) {
+        t_genericReason = &m_genericReason;
         const int result = xmlTextReaderRead(m_state->reader);
+        t_genericReason = nullptr;
         if (m_state->raised) {
             CaptureRaised();
             return TPart::Error;
         }
         if (result < 0) {
-            Fail(QStringLiteral("Файл не читается как XML."), xmlTextReaderGetParserLineNumber(m_state->reader),
+            const QString reason =
+                m_genericReason.isEmpty() ? QStringLiteral("Файл не читается как XML.") : m_genericReason;
+            Fail(reason, xmlTextReaderGetParserLineNumber(m_state->reader),
                  xmlTextReaderGetParserColumnNumber(m_state->reader));
             return TPart::Error;
         }

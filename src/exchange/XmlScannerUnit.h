@@ -69,4 +69,5 @@ private:
     bool m_empty = false;
     bool m_failed = false;
     TError m_error;
+    QString m_genericReason;
 };
