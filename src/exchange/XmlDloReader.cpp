@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTagAttrColumn = QStringLiteral("TAG_ATTR_");
