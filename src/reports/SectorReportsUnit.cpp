@@ -41,7 +41,9 @@ QString R1Part(int level, const QString &guid, const QString &street, const QStr
 
 QString R1Insert(const QString &guid)
 {
-    const QString allHouses = QStringLiteral("cast('-=ВСЕ ДОМА=-' as varchar(32000))");
+    // The house text stays short here: a union sorts its rows, and a row of
+    // the table's full house column would pass the engine's sort limit.
+    const QString allHouses = QStringLiteral("cast('-=ВСЕ ДОМА=-' as varchar(20))");
     const QString streetName = QStringLiteral("cast((select p.saddrpart from getaddrpart(5,sa.city_id,sa.street_id) p) "
                                               "as varchar(50))");
     return QStringLiteral(
@@ -54,7 +56,7 @@ QString R1Insert(const QString &guid)
                                  " where sa2.guid=sa.guid and sa2.city_id=sa.city_id"
                                  " and sa2.street_id='0000' and sa2.house=0)")) +
            QStringLiteral(" union ") +
-           R1Part(3, guid, streetName, QStringLiteral("cast('' as varchar(32000))"),
+           R1Part(3, guid, streetName, QStringLiteral("cast('' as varchar(20))"),
                   QStringLiteral("  where not exists (select * from ma_addr sa2"
                                  "                    where sa2.guid=sa.guid and sa2.city_id=sa.city_id"
                                  "                    and ((sa2.street_id=sa.street_id and sa2.house=0) or "

@@ -207,8 +207,8 @@ int TXlsGridWriter::Write(const TXlsGridContent &grid, const QString &fileName, 
     const int footerCount = grid.rowCount > 0 || !grid.footers.isEmpty() ? static_cast<int>(grid.footers.size()) : 0;
     const int lastRow = r0 + titleCount + grid.rowCount + footerCount - 1;
     TGridStyles styles(workbook, grid.rowCount > 0);
-    std::vector<int> longest(size_t(columns), 0);
-    std::vector<QString> numberFormats(size_t(columns));
+    std::vector<int> longest(static_cast<size_t>(columns), 0);
+    std::vector<QString> numberFormats(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c)
         numberFormats[size_t(c)] = NumberFormat(grid.columns[c].displayFormat);
 
@@ -245,7 +245,7 @@ int TXlsGridWriter::Write(const TXlsGridContent &grid, const QString &fileName, 
         keep(worksheet_autofilter(ws, lxw_row_t(r0 + titleCount - 1), lxw_col_t(c0), lxw_row_t(r0 + titleCount - 1),
                                   lxw_col_t(c0 + columns - 1)));
 
-    std::vector<lxw_format *> rowFormats(size_t(columns));
+    std::vector<lxw_format *> rowFormats(static_cast<size_t>(columns));
     for (int r = 0; r < grid.rowCount && e == LXW_NO_ERROR; ++r, ++row) {
         // Every data row but the first and the last looks the same: the
         // formats are looked up once for them.

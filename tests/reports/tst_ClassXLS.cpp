@@ -110,9 +110,10 @@ private Q_SLOTS:
                                              "from rdb$database"),
                               1, 1, QString(), QStringLiteral(" [formula] "), peer),
                  qPrintable(peer.Error));
-        QCOMPARE(peer.Cell(QStringLiteral("S"), QStringLiteral("A1")).value(QStringLiteral("t")).toString(), "n");
-        QCOMPARE(peer.Text(QStringLiteral("S"), QStringLiteral("A1")), "7");
-        QCOMPARE(peer.Text(QStringLiteral("S"), QStringLiteral("B1")), "=2*3");
+        QCOMPARE(peer.Cell(QStringLiteral("S"), QStringLiteral("A1")).value(QStringLiteral("t")).toString(),
+                 QStringLiteral("n"));
+        QCOMPARE(peer.Text(QStringLiteral("S"), QStringLiteral("A1")), QStringLiteral("7"));
+        QCOMPARE(peer.Text(QStringLiteral("S"), QStringLiteral("B1")), QStringLiteral("=2*3"));
     }
 
     void blockAndCount_data()
@@ -146,16 +147,17 @@ private Q_SLOTS:
         const QString s = QStringLiteral("S");
         const int first = header ? 4 : 3;
         if (header) {
-            QCOMPARE(peer.Text(s, "B3").toUpper(), "SECTYPE_ID");
-            QCOMPARE(peer.Text(s, "C3").toUpper(), "NAME");
+            QCOMPARE(peer.Text(s, "B3").toUpper(), QStringLiteral("SECTYPE_ID"));
+            QCOMPARE(peer.Text(s, "C3").toUpper(), QStringLiteral("NAME"));
         }
         auto q = Query(QStringLiteral("select sectype_id, name from ma_sectype where %1 order by 1").arg(where));
         q->DataSet()->FetchAll();
         for (int r = 0; r < records; ++r) {
             QCOMPARE(peer.Text(s, TXlsxPeer::Ref(first + r, 2)), q->DataSet()->CellValue(r, 0).toString());
             QCOMPARE(peer.Text(s, TXlsxPeer::Ref(first + r, 3)), q->DataSet()->CellValue(r, 1).toString());
-            QCOMPARE(peer.Cell(s, TXlsxPeer::Ref(first + r, 3)).value(QStringLiteral("border")).toString(), "tblr");
-            QCOMPARE(peer.Text(s, TXlsxPeer::Ref(first + r, 4)), "=\"\"");
+            QCOMPARE(peer.Cell(s, TXlsxPeer::Ref(first + r, 3)).value(QStringLiteral("border")).toString(),
+                     QStringLiteral("tblr"));
+            QCOMPARE(peer.Text(s, TXlsxPeer::Ref(first + r, 4)), QStringLiteral("=\"\""));
         }
         QVERIFY(peer.Cell(s, TXlsxPeer::Ref(first + records, 2)).isEmpty());
         QVERIFY(peer.Cell(s, TXlsxPeer::Ref(first + records, 4)).isEmpty());
@@ -189,7 +191,7 @@ private Q_SLOTS:
         QVERIFY2(WriteAndRead(QStringLiteral("select name from ma_sectype where sectype_id <= 2"), 1, 1, options,
                               QString(), peer),
                  qPrintable(peer.Error));
-        for (const QString ref : {QStringLiteral("A1"), QStringLiteral("A2")}) {
+        for (const QString &ref : {QStringLiteral("A1"), QStringLiteral("A2")}) {
             const QJsonObject cell = peer.Cell(QStringLiteral("S"), ref);
             QCOMPARE(cell.value(QStringLiteral("border")).toString(), border);
             QCOMPARE(cell.value(QStringLiteral("bold")).toBool(), bold);
@@ -258,17 +260,18 @@ private Q_SLOTS:
         QVERIFY2(peer.Read(file), qPrintable(peer.Error));
         QVERIFY(peer.Merged("R1").contains("A1:E1"));
         QVERIFY(peer.Merged("R2").contains("A6:A7"));
-        QCOMPARE(peer.Text("R1", "E8"), "Номера домов");
+        QCOMPARE(peer.Text("R1", "E8"), QStringLiteral("Номера домов"));
         QVERIFY(peer.Cell("R1", "E8").value("bold").toBool());
-        QCOMPARE(peer.Cell("R1", "E8").value("border").toString(), "tblr");
+        QCOMPARE(peer.Cell("R1", "E8").value("border").toString(), QStringLiteral("tblr"));
         for (const QString &sheet : {QStringLiteral("R1"), QStringLiteral("R2")}) {
             const QJsonObject print = peer.Sheet(sheet).value("print").toObject();
             QCOMPARE(print.value("paper").toInt(), 9); // A4
-            QCOMPARE(print.value("orientation").toString(), sheet == "R1" ? "portrait" : "landscape");
+            QCOMPARE(print.value("orientation").toString(),
+                     sheet == "R1" ? QStringLiteral("portrait") : QStringLiteral("landscape"));
             QVERIFY(print.value("fitToPage").toBool());
             QCOMPARE(print.value("fitToWidth").toInt(), 1);
         }
-        QCOMPARE(peer.Sheet("R1").value("print").toObject().value("titleRows").toString(), "$8:$8");
+        QCOMPARE(peer.Sheet("R1").value("print").toObject().value("titleRows").toString(), QStringLiteral("$8:$8"));
     }
 
     void badLayout_data()
@@ -315,7 +318,7 @@ private Q_SLOTS:
         QVERIFY2(xls.SaveAs(file), qPrintable(xls.Errors().GetText()));
         TXlsxPeer peer;
         QVERIFY2(peer.Read(file), qPrintable(peer.Error));
-        QCOMPARE(peer.Text("S", "A1"), "новое");
+        QCOMPARE(peer.Text("S", "A1"), QStringLiteral("новое"));
         QVERIFY(!QFile::exists(file + ".part"));
 
         QVERIFY(xls.OpenWorkbook(PlainLayout({QStringLiteral("S")})));

@@ -75,6 +75,12 @@ class TstSectorReports : public QObject {
         return p;
     }
 
+    // The last log's lines, for a failed check.
+    QString LogText()
+    {
+        return m_db.Ui().InfoViews.empty() ? m_db.ShownText() : m_db.Ui().InfoViews.back()->Texts().join("\n");
+    }
+
     bool TempTableExists()
     {
         return m_db.Value(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name='TMP_REP_R1'")) !=
@@ -128,7 +134,7 @@ private Q_SLOTS:
                            AddrRow(kSector, town, "0002", 1), AddrRow(kSector, town, "0002", 2, "1")}),
                  qPrintable(m_db.Error));
         auto params = Params(kSector);
-        QVERIFY(BuildReportR1(*params));
+        QVERIFY2(BuildReportR1(*params), qPrintable(LogText()));
 
         QCOMPARE(m_opened, QStringList{ReportFile()});
         QVERIFY(!TempTableExists());
@@ -141,10 +147,11 @@ private Q_SLOTS:
         TXlsxPeer peer;
         QVERIFY2(peer.Read(ReportFile()), qPrintable(peer.Error));
         QCOMPARE(peer.SheetNames(), QStringList{"R1"});
-        QCOMPARE(peer.Text("R1", "B3"), "[5]. Территория ТФОМС. ОБУЗ Городская клиническая больница № 5");
-        QCOMPARE(peer.Text("R1", "B4"), "Терапевтический");
-        QCOMPARE(peer.Text("R1", "B5"), "7");
-        QCOMPARE(peer.Text("R1", "B6"), "Только взрослые");
+        QCOMPARE(peer.Text("R1", "B3"),
+                 QStringLiteral("[5]. Территория ТФОМС. ОБУЗ Городская клиническая больница № 5"));
+        QCOMPARE(peer.Text("R1", "B4"), QStringLiteral("Терапевтический"));
+        QCOMPARE(peer.Text("R1", "B5"), QStringLiteral("7"));
+        QCOMPARE(peer.Text("R1", "B6"), QStringLiteral("Только взрослые"));
 
         const QList<QStringList> rows = DataRows(peer, "R1", 9, 5);
         QCOMPARE(rows.size(), 3);
@@ -157,11 +164,11 @@ private Q_SLOTS:
             QStringLiteral("|Иваново г||8 Марта ул|1, 2/1, 3"),
         };
         QCOMPARE(found, expected);
-        QCOMPARE(peer.Cell("R1", "E9").value("border").toString(), "tblr");
-        QCOMPARE(peer.Text("R1", "F9"), "=\"\"");
-        QCOMPARE(peer.Text("R1", "A14"), "Главный врач");
-        QCOMPARE(peer.Text("R1", "D14"), "Подпись");
-        QCOMPARE(peer.Sheet("R1").value("selection").toString(), "A1");
+        QCOMPARE(peer.Cell("R1", "E9").value("border").toString(), QStringLiteral("tblr"));
+        QCOMPARE(peer.Text("R1", "F9"), QStringLiteral("=\"\""));
+        QCOMPARE(peer.Text("R1", "A14"), QStringLiteral("Главный врач"));
+        QCOMPARE(peer.Text("R1", "D14"), QStringLiteral("Подпись"));
+        QCOMPARE(peer.Sheet("R1").value("selection").toString(), QStringLiteral("A1"));
     }
 
     void r1SignatureAndAge_data()
@@ -186,12 +193,12 @@ private Q_SLOTS:
         for (int n = 1; n <= settlements; ++n)
             rows << AddrRow(kSector, FakeSettlement(n), "0000", 0);
         QVERIFY2(m_db.Run(rows), qPrintable(m_db.Error));
-        QVERIFY(BuildReportR1(*Params(kSector)));
+        QVERIFY2(BuildReportR1(*Params(kSector)), qPrintable(LogText()));
         TXlsxPeer peer;
         QVERIFY2(peer.Read(ReportFile()), qPrintable(peer.Error));
         QCOMPARE(DataRows(peer, "R1", 9, 5).size(), settlements);
-        QCOMPARE(peer.Text("R1", TXlsxPeer::Ref(signatureRow, 1)), "Главный врач");
-        QCOMPARE(peer.Text("R1", TXlsxPeer::Ref(signatureRow, 4)), "Подпись");
+        QCOMPARE(peer.Text("R1", TXlsxPeer::Ref(signatureRow, 1)), QStringLiteral("Главный врач"));
+        QCOMPARE(peer.Text("R1", TXlsxPeer::Ref(signatureRow, 4)), QStringLiteral("Подпись"));
         QCOMPARE(peer.Text("R1", "B6"), contingent);
     }
 
@@ -207,7 +214,7 @@ private Q_SLOTS:
             expected << (index.isEmpty() ? QString::number(h) : QString::number(h) + QLatin1Char('/') + index);
         }
         QVERIFY2(m_db.Run(rows), qPrintable(m_db.Error));
-        QVERIFY(BuildReportR1(*Params(kSector)));
+        QVERIFY2(BuildReportR1(*Params(kSector)), qPrintable(LogText()));
         TXlsxPeer peer;
         QVERIFY2(peer.Read(ReportFile()), qPrintable(peer.Error));
         QCOMPARE(peer.Text("R1", "E9"), expected.join(QStringLiteral(", ")));
@@ -232,7 +239,7 @@ private Q_SLOTS:
                  qPrintable(m_db.Error));
         QVERIFY(!BuildReportR1(*Params(guid)));
         QCOMPARE(m_db.Ui().ShownTexts("message"), QStringList{message});
-        QCOMPARE(m_db.Ui().Shown.last().title, "Ошибка");
+        QCOMPARE(m_db.Ui().Shown.last().title, QStringLiteral("Ошибка"));
         QVERIFY(m_db.Ui().InfoViews.empty());
         QVERIFY(!QFile::exists(ReportFile()));
     }
@@ -270,10 +277,10 @@ private Q_SLOTS:
         if (succeeds) {
             TXlsxPeer peer;
             QVERIFY2(peer.Read(ReportFile()), qPrintable(peer.Error));
-            QCOMPARE(peer.Text("R1", "D9"), "8 Марта ул");
+            QCOMPARE(peer.Text("R1", "D9"), QStringLiteral("8 Марта ул"));
             return;
         }
-        QCOMPARE(log.lines.last().text, "Ошибка!!!");
+        QCOMPARE(log.lines.last().text, QStringLiteral("Ошибка!!!"));
         QCOMPARE(log.lines.last().colour, Colors::clRed);
         QCOMPARE(log.lines.last().size, 10);
         QCOMPARE(log.shown.last(), qMakePair(true, true));
@@ -308,9 +315,9 @@ private Q_SLOTS:
 
         auto params = Params(QString());
         QVERIFY(params->Lpu().Load(TDomainFixture::kLpu));
-        QVERIFY(BuildReportR2(*params));
+        QVERIFY2(BuildReportR2(*params), qPrintable(LogText()));
         QCOMPARE(m_db.Ui().InfoViews[0]->Texts(),
-                 (QStringList{"Выполнение запроса 1...OK", "Вывод в Excel данных...OK"}));
+                 (QStringList{"Выполнение запроса 1...OK", "Вывод в Excel данных...OK", "Вывод в Excel данных...OK"}));
         TXlsxPeer peer;
         QVERIFY2(peer.Read(ReportFile()), qPrintable(peer.Error));
         QCOMPARE(peer.SheetNames(), QStringList{"R2"});
@@ -320,8 +327,8 @@ private Q_SLOTS:
         for (int r = 0; r < data.size(); ++r) {
             const bool first = r < crossings;
             QVERIFY2(data[r][0].startsWith(first ? "1." : "2."), qPrintable(data[r][0]));
-            // The second block has seven columns.
-            QCOMPARE(data[r][7].isEmpty(), !first);
+            // The second block has seven columns: its stop column is the eighth.
+            QCOMPARE(data[r][7] == QLatin1String("=\"\""), !first);
         }
         QCOMPARE(data.last()[5], FakeSettlement(1));
         QCOMPARE(data.last()[4], QString()); // the settlement is not in the classifier
@@ -349,7 +356,7 @@ private Q_SLOTS:
         QVERIFY2(m_db.Run({SectorRow(kSector, 7, 0), AddrRow(kSector, TDomainFixture::Town(), "0002", 1),
                            AddrRow(kSector, TDomainFixture::Town(), "0002", 2)}),
                  qPrintable(m_db.Error));
-        QVERIFY(BuildReportR1(*Params(kSector)));
+        QVERIFY2(BuildReportR1(*Params(kSector)), qPrintable(LogText()));
         const QString out = m_db.Folder().File(QStringLiteral("pdf"));
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);

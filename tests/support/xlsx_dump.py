@@ -60,7 +60,9 @@ def main(path):
                 "orientation": ps.orientation,
                 "fitToPage": bool(ws.sheet_properties.pageSetUpPr.fitToPage)
                 if ws.sheet_properties.pageSetUpPr is not None else False,
-                "fitToWidth": ps.fitToWidth,
+                # An absent fitToWidth means 1, the file format's default.
+                "fitToWidth": int(ps.fitToWidth) if ps.fitToWidth is not None else 1,
+                "fitToHeight": int(ps.fitToHeight) if ps.fitToHeight is not None else 1,
                 "titleRows": ws.print_title_rows,
             },
         })

@@ -93,14 +93,14 @@ private Q_SLOTS:
     {
         TXlsxPeer peer;
         QCOMPARE(Export(true, peer), kRows.size());
-        QCOMPARE(peer.Text("Sheet1", "B1"), "Адрес");
-        QCOMPARE(peer.Text("Sheet1", "B2"), "Город");
-        QCOMPARE(peer.Text("Sheet1", "C2"), "Улица");
+        QCOMPARE(peer.Text("Sheet1", "B1"), QStringLiteral("Адрес"));
+        QCOMPARE(peer.Text("Sheet1", "B2"), QStringLiteral("Город"));
+        QCOMPARE(peer.Text("Sheet1", "C2"), QStringLiteral("Улица"));
         QCOMPARE(peer.Merged("Sheet1"), (QStringList{"A1:A2", "B1:C1", "D1:D2", "E1:E2"}));
         const QJsonObject title = peer.Cell("Sheet1", "B2");
-        QCOMPARE(title.value("fill").toString(), "FFC0C0C0");
-        QCOMPARE(title.value("halign").toString(), "center");
-        QCOMPARE(title.value("valign").toString(), "center");
+        QCOMPARE(title.value("fill").toString(), QStringLiteral("FFC0C0C0"));
+        QCOMPARE(title.value("halign").toString(), QStringLiteral("center"));
+        QCOMPARE(title.value("valign").toString(), QStringLiteral("center"));
         QVERIFY(title.value("wrap").toBool());
         QCOMPARE(Ids(peer, 3), (QStringList{"1", "2", "3", "4", "5"}));
         QVERIFY(peer.Text("Sheet1", "A8").isEmpty());
@@ -111,7 +111,7 @@ private Q_SLOTS:
         m_frame->UseMultiTitle = false;
         TXlsxPeer peer;
         QCOMPARE(Export(true, peer), kRows.size());
-        QCOMPARE(peer.Text("Sheet1", "B1"), "Адрес|Город");
+        QCOMPARE(peer.Text("Sheet1", "B1"), QStringLiteral("Адрес|Город"));
         QVERIFY(peer.Merged("Sheet1").isEmpty());
         QCOMPARE(Ids(peer, 2), (QStringList{"1", "2", "3", "4", "5"}));
     }
@@ -122,23 +122,23 @@ private Q_SLOTS:
         m_frame->DisplayFormats.insert(QStringLiteral("AMOUNT"), QStringLiteral("#,##0.00"));
         TXlsxPeer peer;
         QCOMPARE(Export(true, peer), kRows.size());
-        QCOMPARE(peer.Text("Sheet1", "E3"), "007");
-        QCOMPARE(peer.Cell("Sheet1", "E3").value("t").toString(), "s");
-        QCOMPARE(peer.Text("Sheet1", "C6"), "=1+1");
-        QCOMPARE(peer.Cell("Sheet1", "D3").value("t").toString(), "n");
-        QCOMPARE(peer.Text("Sheet1", "D3"), "1234.5");
-        QCOMPARE(peer.Cell("Sheet1", "D3").value("fmt").toString(), "# ##0.00");
-        QCOMPARE(peer.Cell("Sheet1", "A3").value("fmt").toString(), "General");
-        for (const QString ref : {QStringLiteral("A1"), QStringLiteral("C4"), QStringLiteral("E7")}) {
+        QCOMPARE(peer.Text("Sheet1", "E3"), QStringLiteral("007"));
+        QCOMPARE(peer.Cell("Sheet1", "E3").value("t").toString(), QStringLiteral("s"));
+        QCOMPARE(peer.Text("Sheet1", "C6"), QStringLiteral("=1+1"));
+        QCOMPARE(peer.Cell("Sheet1", "D3").value("t").toString(), QStringLiteral("n"));
+        QCOMPARE(peer.Text("Sheet1", "D3"), QStringLiteral("1234.5"));
+        QCOMPARE(peer.Cell("Sheet1", "D3").value("fmt").toString(), QStringLiteral("# ##0.00"));
+        QCOMPARE(peer.Cell("Sheet1", "A3").value("fmt").toString(), QStringLiteral("General"));
+        for (const QString &ref : {QStringLiteral("A1"), QStringLiteral("C4"), QStringLiteral("E7")}) {
             const QJsonObject cell = peer.Cell("Sheet1", ref);
-            QCOMPARE(cell.value("font").toString(), "Tahoma");
+            QCOMPARE(cell.value("font").toString(), QStringLiteral("Tahoma"));
             QCOMPARE(cell.value("size").toDouble(), 8.0);
-            QCOMPARE(cell.value("border").toString(), "tblr");
+            QCOMPARE(cell.value("border").toString(), QStringLiteral("tblr"));
         }
         // Fitted: the street column is wider than the code column.
         const QJsonObject widths = peer.Sheet("Sheet1").value("widths").toObject();
         QVERIFY(widths.value("C").toDouble() > widths.value("E").toDouble());
-        QCOMPARE(peer.Sheet("Sheet1").value("selection").toString(), "A1");
+        QCOMPARE(peer.Sheet("Sheet1").value("selection").toString(), QStringLiteral("A1"));
     }
 
     // Footers follow all rows: a sum as a number, a label as text, an empty
@@ -151,13 +151,13 @@ private Q_SLOTS:
         };
         TXlsxPeer peer;
         QCOMPARE(Export(true, peer), kRows.size());
-        QCOMPARE(peer.Text("Sheet1", "A8"), "Итого:");
-        QCOMPARE(peer.Cell("Sheet1", "A8").value("t").toString(), "s");
-        QCOMPARE(peer.Cell("Sheet1", "D8").value("t").toString(), "n");
-        QCOMPARE(peer.Text("Sheet1", "D8"), "1254.75");
-        QCOMPARE(peer.Text("Sheet1", "C8"), "5 улиц");
-        QCOMPARE(peer.Cell("Sheet1", "E8").value("t").toString(), "s");
-        QCOMPARE(peer.Text("Sheet1", "E8"), "0");
+        QCOMPARE(peer.Text("Sheet1", "A8"), QStringLiteral("Итого:"));
+        QCOMPARE(peer.Cell("Sheet1", "A8").value("t").toString(), QStringLiteral("s"));
+        QCOMPARE(peer.Cell("Sheet1", "D8").value("t").toString(), QStringLiteral("n"));
+        QCOMPARE(peer.Text("Sheet1", "D8"), QStringLiteral("1254.75"));
+        QCOMPARE(peer.Text("Sheet1", "C8"), QStringLiteral("5 улиц"));
+        QCOMPARE(peer.Cell("Sheet1", "E8").value("t").toString(), QStringLiteral("s"));
+        QCOMPARE(peer.Text("Sheet1", "E8"), QStringLiteral("0"));
 
         // The marked rows are written without footers.
         m_frame->Selection().Add(0);
@@ -195,11 +195,11 @@ private Q_SLOTS:
         m_frame->UseMultiTitle = false;
         TXlsxPeer peer;
         QCOMPARE(Export(true, peer), kRows.size());
-        QCOMPARE(peer.Text("Sheet1", "A1"), "Код");
-        QCOMPARE(peer.Text("Sheet1", "B1"), "Номер");
-        QCOMPARE(peer.Text("Sheet1", "E1"), "Адрес|Улица");
+        QCOMPARE(peer.Text("Sheet1", "A1"), QStringLiteral("Код"));
+        QCOMPARE(peer.Text("Sheet1", "B1"), QStringLiteral("Номер"));
+        QCOMPARE(peer.Text("Sheet1", "E1"), QStringLiteral("Адрес|Улица"));
         QVERIFY(peer.Text("Sheet1", "F1").isEmpty());
-        QCOMPARE(peer.Text("Sheet1", "A2"), "007");
+        QCOMPARE(peer.Text("Sheet1", "A2"), QStringLiteral("007"));
     }
 
     // The frame's "Перенести в Excel  все" writes through the export and
