@@ -197,8 +197,8 @@ private Q_SLOTS:
         QCOMPARE(Export(true, peer), kRows.size());
         QCOMPARE(peer.Text("Sheet1", "A1"), QStringLiteral("Код"));
         QCOMPARE(peer.Text("Sheet1", "B1"), QStringLiteral("Номер"));
-        QCOMPARE(peer.Text("Sheet1", "E1"), QStringLiteral("Адрес|Улица"));
-        QVERIFY(peer.Text("Sheet1", "F1").isEmpty());
+        QCOMPARE(peer.Text("Sheet1", "D1"), QStringLiteral("Адрес|Улица"));
+        QVERIFY(peer.Text("Sheet1", "E1").isEmpty());
         QCOMPARE(peer.Text("Sheet1", "A2"), QStringLiteral("007"));
     }
 

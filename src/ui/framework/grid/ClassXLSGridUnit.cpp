@@ -1,6 +1,7 @@
 #include "ui/framework/grid/ClassXLSGridUnit.h"
 
 #include "database/DataSetUnit.h"
+#include "foundation/ExceptionsUnit.h"
 #include "reports/XlsGridWriterUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
