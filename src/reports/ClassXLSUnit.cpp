@@ -2,6 +2,7 @@
 
 #include "database/DataSetUnit.h"
 #include "reports/XlsLayoutUnit.h"
+#include "reports/XlsPackageUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,13 +183,16 @@ bool TClassXLS::SaveAs(const QString &fileName)
     TXlsFormatCache formats(workbook);
     QString error;
     bool ok = true;
+    bool marked = false;
     for (size_t i = 0; ok && i < m_sheets.size(); ++i)
-        ok = m_sheets[i].Render(workbook, formats, static_cast<int>(i) == m_active, error);
+        ok = m_sheets[i].Render(workbook, formats, static_cast<int>(i) == m_active, marked, error);
     const lxw_error closed = workbook_close(workbook);
     if (ok && closed != LXW_NO_ERROR) {
         ok = false;
         error = QString::fromUtf8(lxw_strerror(closed));
     }
+    if (ok && marked)
+        ok = XlsPackage::DropMarkedResults(part, error);
     if (ok && QFileInfo::exists(target) && !QFile::remove(target)) {
         ok = false;
         error = QStringLiteral("Файл %1 не удается заменить: возможно, он открыт.").arg(target);

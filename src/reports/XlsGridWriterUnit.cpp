@@ -1,5 +1,7 @@
 #include "reports/XlsGridWriterUnit.h"
 
+#include "reports/XlsPackageUnit.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -51,7 +53,8 @@ private:
     bool m_withDataRows;
 };
 
-lxw_error WriteValue(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const TXlsValue &v, lxw_format *format)
+lxw_error WriteValue(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const TXlsValue &v, lxw_format *format,
+                     bool &marked)
 {
     switch (v.kind) {
     case TXlsValue::Text:
@@ -61,7 +64,8 @@ lxw_error WriteValue(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const TXls
     case TXlsValue::Number:
         return worksheet_write_number(ws, row, col, v.number, format);
     case TXlsValue::Formula:
-        return worksheet_write_formula(ws, row, col, v.text.toUtf8().constData(), format);
+        marked = true;
+        return worksheet_write_formula_str(ws, row, col, v.text.toUtf8().constData(), format, XlsPackage::kNoResult);
     case TXlsValue::Boolean:
         return worksheet_write_boolean(ws, row, col, v.number != 0, format);
     case TXlsValue::Blank:
@@ -213,6 +217,7 @@ int TXlsGridWriter::Write(const TXlsGridContent &grid, const QString &fileName, 
         numberFormats[size_t(c)] = NumberFormat(grid.columns[c].displayFormat);
 
     lxw_error e = LXW_NO_ERROR;
+    bool marked = false;
     auto keep = [&e](lxw_error result) {
         if (e == LXW_NO_ERROR)
             e = result;
@@ -223,7 +228,7 @@ int TXlsGridWriter::Write(const TXlsGridContent &grid, const QString &fileName, 
             const QString &text = titleRows[t][c];
             longest[size_t(c)] = std::max(longest[size_t(c)], LongestWord(text));
             lxw_format *f = styles.Cell(row, r0, lastRow, true, QString());
-            keep(WriteValue(ws, lxw_row_t(row), lxw_col_t(c0 + c), TXlsValue::MakeText(text), f));
+            keep(WriteValue(ws, lxw_row_t(row), lxw_col_t(c0 + c), TXlsValue::MakeText(text), f, marked));
         }
         // Merges of one row are made while their row is the current one,
         // as the streaming mode requires.
@@ -255,7 +260,7 @@ int TXlsGridWriter::Write(const TXlsGridContent &grid, const QString &fileName, 
         for (int c = 0; c < columns; ++c) {
             const TXlsValue v = XlsValue::FromField(grid.value(r, c), grid.columns[c].type);
             longest[size_t(c)] = std::max(longest[size_t(c)], XlsValue::DisplayLength(v));
-            keep(WriteValue(ws, lxw_row_t(row), lxw_col_t(c0 + c), v, rowFormats[size_t(c)]));
+            keep(WriteValue(ws, lxw_row_t(row), lxw_col_t(c0 + c), v, rowFormats[size_t(c)], marked));
         }
     }
     (void)frameData; // every written cell is framed already
@@ -266,7 +271,7 @@ int TXlsGridWriter::Write(const TXlsGridContent &grid, const QString &fileName, 
             const TXlsValue v = FooterNumber(text, number) ? TXlsValue::MakeNumber(number) : TXlsValue::MakeText(text);
             longest[size_t(c)] = std::max(longest[size_t(c)], XlsValue::DisplayLength(v));
             keep(WriteValue(ws, lxw_row_t(row), lxw_col_t(c0 + c), v,
-                            styles.Cell(row, r0, lastRow, false, numberFormats[size_t(c)])));
+                            styles.Cell(row, r0, lastRow, false, numberFormats[size_t(c)]), marked));
         }
     }
     for (int c = 0; c < columns; ++c)
@@ -279,6 +284,10 @@ int TXlsGridWriter::Write(const TXlsGridContent &grid, const QString &fileName, 
         e = closed;
     if (e != LXW_NO_ERROR) {
         error = QString::fromUtf8(lxw_strerror(e));
+        QFile::remove(part);
+        return -1;
+    }
+    if (marked && !XlsPackage::DropMarkedResults(part, error)) {
         QFile::remove(part);
         return -1;
     }

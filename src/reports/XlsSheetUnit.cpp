@@ -1,7 +1,10 @@
 #include "reports/XlsSheetUnit.h"
 
+#include "reports/XlsPackageUnit.h"
+
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <xlsxwriter.h>
 
 namespace {
@@ -59,7 +62,64 @@ TXlsStyle TXlsSheet::EffectiveStyle(int row, int column) const
     return style;
 }
 
-bool TXlsSheet::Render(lxw_workbook *workbook, TXlsFormatCache &formats, bool active, QString &error) const
+namespace {
+
+lxw_error WriteFormula(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const QString &formula, lxw_format *format,
+                       bool &marked)
+{
+    // The stop column's formula gives the empty text; any other is left for
+    // the spreadsheet to compute (XlsPackage).
+    if (formula == QLatin1String("=\"\""))
+        return worksheet_write_formula_str(ws, row, col, "=\"\"", format, "");
+    marked = true;
+    return worksheet_write_formula_str(ws, row, col, formula.toUtf8().constData(), format, XlsPackage::kNoResult);
+}
+
+// The width of a text in digits of its font, roughly.
+double TextWidth(const QString &text)
+{
+    double width = 0;
+    for (QChar ch : text)
+        width += ch.isDigit() ? 1.0 : (ch.isSpace() || ch.isPunct()) ? 0.5 : ch.isUpper() ? 1.3 : 1.1;
+    return width;
+}
+
+} // namespace
+
+double TXlsSheet::WrappedHeight(int row) const
+{
+    int lines = 1;
+    double size = 0;
+    for (auto it = m_cells.lower_bound({row, 0}); it != m_cells.end() && it->first.first == row; ++it) {
+        const int column = it->first.second;
+        const TXlsStyle style = EffectiveStyle(row, column);
+        if (style.wrap <= 0 || it->second.value.kind != TXlsValue::Text)
+            continue;
+        double width = 0;
+        int lastColumn = column;
+        for (const TXlsMerge &m : Merges)
+            if (m.firstRow == row && m.lastRow == row && m.firstColumn == column)
+                lastColumn = m.lastColumn;
+        for (int c = column; c <= lastColumn; ++c)
+            width += ColumnWidths.value(c, LXW_DEF_COL_WIDTH);
+        const double fontSize = style.fontSize > 0 ? style.fontSize : 11.0;
+        // The column holds about width digits of the 11-point font; a
+        // smaller font holds more. Blanks and punctuation take half a digit,
+        // letters a little more than one; words do not break, hence the margin.
+        const double perLine = std::max(1.0, width * 11.0 / fontSize * 0.92);
+        int cellLines = 0;
+        for (const QString &paragraph : it->second.value.text.split(QLatin1Char('\n')))
+            cellLines += std::max(1, static_cast<int>(std::ceil(TextWidth(paragraph) / perLine)));
+        if (cellLines > lines) {
+            lines = cellLines;
+            size = fontSize;
+        }
+    }
+    return lines > 1 ? lines * size * 1.3 + 3 : 0;
+}
+
+bool TXlsSheet::Render(lxw_workbook *workbook, TXlsFormatCache &formats, bool active, bool &marked,
+                       QString &error) const
 {
     lxw_worksheet *ws = workbook_add_worksheet(workbook, Utf8(Name).constData());
     if (!ws) {
@@ -92,6 +152,16 @@ bool TXlsSheet::Render(lxw_workbook *workbook, TXlsFormatCache &formats, bool ac
     }
     for (auto it = RowHeights.begin(); it != RowHeights.end(); ++it)
         worksheet_set_row(ws, static_cast<lxw_row_t>(it.key()), it.value(), nullptr);
+    // Spreadsheets size rows to wrapped texts only as they edit them, not
+    // when they open a file: the rows get their height here.
+    int lastRow = -1;
+    for (const auto &[key, cell] : m_cells) {
+        if (key.first == lastRow || RowHeights.contains(key.first))
+            continue;
+        lastRow = key.first;
+        if (const double height = WrappedHeight(key.first); height > 0)
+            worksheet_set_row(ws, static_cast<lxw_row_t>(key.first), height, nullptr);
+    }
 
     // Merges first: the library fills a merged area with blanks, and the
     // cells' own values and looks are then written over them.
@@ -120,7 +190,7 @@ bool TXlsSheet::Render(lxw_workbook *workbook, TXlsFormatCache &formats, bool ac
             e = worksheet_write_number(ws, row, col, cell.value.number, format);
             break;
         case TXlsValue::Formula:
-            e = worksheet_write_formula(ws, row, col, Utf8(cell.value.text).constData(), format);
+            e = WriteFormula(ws, row, col, cell.value.text, format, marked);
             break;
         case TXlsValue::Boolean:
             e = worksheet_write_boolean(ws, row, col, cell.value.number != 0, format);

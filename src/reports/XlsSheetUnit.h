@@ -70,7 +70,11 @@ public:
     const TCells &Cells() const { return m_cells; }
 
     // Adds the sheet to the workbook; false with the library's reason.
-    bool Render(lxw_workbook *workbook, TXlsFormatCache &formats, bool active, QString &error) const;
+    // marked: a formula was written for the spreadsheet to compute
+    // (XlsPackage::DropMarkedResults must follow).
+    bool Render(lxw_workbook *workbook, TXlsFormatCache &formats, bool active, bool &marked, QString &error) const;
+    // The height a row needs for its wrapped texts; 0 when one line will do.
+    double WrappedHeight(int row) const;
 
 private:
     TCells m_cells;

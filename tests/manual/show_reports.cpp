@@ -74,7 +74,7 @@ bool Fill(TClassConnectionBase &c)
                               "('%1',26,'%2','%3',%4,'%5')")
             .arg(guid, QLatin1String(city), QLatin1String(street))
             .arg(house)
-            .arg(QLatin1String(index));
+            .arg(QString::fromUtf8(index));
     };
     rows << addr(kSector, "37002000005", "0000", 0) << addr(kSector, "37000001000", "0001", 0)
          << addr(kSector, "37002000006", "0001", 3) << addr(kSector, "37002000006", "0001", 5, "А")

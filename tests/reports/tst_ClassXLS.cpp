@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -324,6 +326,31 @@ private Q_SLOTS:
         QVERIFY(xls.OpenWorkbook(PlainLayout({QStringLiteral("S")})));
         QVERIFY(!xls.SaveAs(File(QStringLiteral("no/such/folder/x.xlsx"))));
         QVERIFY(xls.Errors().Count() > 0);
+    }
+
+    // LibreOffice shows a file's stored formula results without computing;
+    // the formulas of a text column must compute all the same, and the stop
+    // column must look empty.
+    void formulasComputeInLibreOffice()
+    {
+        const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+        if (office.isEmpty())
+            QSKIP("LibreOffice is not installed");
+        TXlsxPeer peer;
+        QVERIFY2(WriteAndRead(QStringLiteral("select cast('=1+1' as varchar(10)) a, cast('=2*A1' as varchar(10)) b "
+                                             "from rdb$database"),
+                              1, 1, QString(), QString(), peer),
+                 qPrintable(peer.Error));
+        const QString out = m_frame.Folder().File(QStringLiteral("csv"));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(office, {QStringLiteral("-env:UserInstallation=file://") + m_frame.Folder().File(QStringLiteral("lo")),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                         QStringLiteral("--outdir"), out, File(QStringLiteral("book.xlsx"))});
+        QVERIFY(p.waitForFinished(240000));
+        QFile csv(out + QStringLiteral("/book.csv"));
+        QVERIFY2(csv.open(QIODevice::ReadOnly), p.readAll().constData());
+        QCOMPARE(csv.readAll().trimmed(), QByteArray("2,4,"));
     }
 
     void openInSpreadsheet_data()

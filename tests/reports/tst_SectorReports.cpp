@@ -331,8 +331,9 @@ private Q_SLOTS:
             QCOMPARE(data[r][7] == QLatin1String("=\"\""), !first);
         }
         QCOMPARE(data.last()[5], FakeSettlement(1));
-        QCOMPARE(data.last()[4],
-                 m_db.Value(QStringLiteral("select saddr from getaddr2('%1', '0000', null, null)").arg(FakeSettlement(1))));
+        QCOMPARE(
+            data.last()[4],
+            m_db.Value(QStringLiteral("select saddr from getaddr2('%1', '0000', null, null)").arg(FakeSettlement(1))));
         QCOMPARE(m_opened, QStringList{ReportFile()});
     }
 

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +96,8 @@ bool RunReportDialog(QWidget *owner, TComponent *connection, int kind, TClassSec
         FrSector->hide();
     form->CountVisibleOnly = true;
     form->ActionAutoFitExecute();
+    // Wide enough for a report path and an institution's caption.
+    form->resize(std::max(form->width(), 640), form->height());
     form->FirstFocusControl = FrFile->EditFrame;
 
     if (form->exec() != mrOk)
