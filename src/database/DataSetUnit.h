@@ -81,7 +81,12 @@ public:
     // Rows known so far (fetched from the source).
     int RecordCount() const { return static_cast<int>(m_rows.size()); }
     // 1-based number of the current row; 0 when empty.
-    int RecNo() const { return m_rows.empty() ? 0 : m_current + 1; }
+    int RecNo() const { return m_rows.empty() ? 0 : m_dropped + m_current + 1; }
+    // Forward only: Next lets go of the rows behind the current one, so that
+    // reading a long result row by row keeps one row in memory. First,
+    // Prior and RecordCount then see only the rows still held.
+    bool ForwardOnly() const { return m_forwardOnly; }
+    void SetForwardOnly(bool value) { m_forwardOnly = value; }
     // Moves to row recNo (1-based), fetching as needed; false past the end.
     bool SetRecNo(int recNo);
     // Fetches every remaining row and stays on the current one.
@@ -114,6 +119,8 @@ protected:
     std::vector<QVector<QVariant>> &Rows() { return m_rows; }
     int CurrentIndex() const { return m_current; }
     void SetCurrentIndex(int index);
+    // The first count buffered rows were let go (forward-only reading).
+    virtual void RowsDropped(int count) { Q_UNUSED(count); }
 
 private:
     bool FetchOne();
@@ -123,6 +130,8 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     int m_current = 0;
+    bool m_forwardOnly = false;
+    int m_dropped = 0; // rows let go before the first one held
     std::vector<QVector<QVariant>> m_rows;
     std::vector<std::unique_ptr<TField>> m_fields;
 };
