@@ -179,7 +179,7 @@ void TDataSet::ResetBuffer()
 {
     m_rows.clear();
     m_current = 0;
-    m_passed = 0;
+    m_dropped = 0;
     m_eof = true;
     m_bof = true;
     m_allFetched = true;
@@ -254,7 +254,8 @@ void TDataSet::Next()
         ++m_current;
         if (m_forwardOnly) {
             m_rows.erase(m_rows.begin(), m_rows.begin() + m_current);
-            m_passed += m_current;
+            RowsDropped(m_current);
+            m_dropped += m_current;
             m_current = 0;
         }
     } else {

@@ -89,7 +89,7 @@ public:
     // Rows known so far (fetched from the source).
     int RecordCount() const { return static_cast<int>(m_rows.size()); }
     // 1-based number of the current row; 0 when empty.
-    int RecNo() const { return m_rows.empty() ? 0 : m_passed + m_current + 1; }
+    int RecNo() const { return m_rows.empty() ? 0 : m_dropped + m_current + 1; }
     // Moves to row recNo (1-based), fetching as needed; false past the end.
     bool SetRecNo(int recNo);
     // Fetches every remaining row and stays on the current one.
@@ -122,18 +122,19 @@ protected:
     std::vector<QVector<QVariant>> &Rows() { return m_rows; }
     int CurrentIndex() const { return m_current; }
     void SetCurrentIndex(int index);
+    // The first count buffered rows were let go (forward-only reading).
+    virtual void RowsDropped(int count) { Q_UNUSED(count); }
 
 private:
     bool FetchOne();
 
     bool m_active = false;
-    bool m_forwardOnly = false;
-    // Rows a forward-only walk has forgotten.
-    int m_passed = 0;
     bool m_allFetched = true;
     bool m_eof = true;
     bool m_bof = true;
     int m_current = 0;
+    bool m_forwardOnly = false;
+    int m_dropped = 0; // rows let go before the first one held
     std::vector<QVector<QVariant>> m_rows;
     std::vector<std::unique_ptr<TField>> m_fields;
 };
