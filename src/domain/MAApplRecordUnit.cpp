@@ -15,6 +15,13 @@ QVariant TextOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+// An empty text bound as such: a null text would make "coalesce(col,'')=:p"
+// unknown rather than true.
+QVariant TextOrEmpty(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
 QVariant DateOrNull(const QDate &date)
 {
     return date.isValid() ? QVariant(date) : QVariant();
@@ -222,7 +229,7 @@ int TMAApplRecord::CountSamePolicy()
     bool kindOk = false;
     const int kind = m_policy->vpolis.toInt(&kindOk);
     // A series stored empty may come back as null from another workplace.
-    QVariantList values{lpunpp, kindOk ? QVariant(kind) : QVariant(), m_policy->spolis, m_policy->npolis};
+    QVariantList values{lpunpp, kindOk ? QVariant(kind) : QVariant(), TextOrEmpty(m_policy->spolis), m_policy->npolis};
     QStringList names{QStringLiteral("lpunpp"), QStringLiteral("vpolis"), QStringLiteral("spolis"),
                       QStringLiteral("npolis")};
     const QString sql = QStringLiteral("select count(*) from ma_appl where lpunpp=:lpunpp and vpolis=:vpolis and "
@@ -234,7 +241,8 @@ int TMAApplRecord::CountSamePolicy()
 int TMAApplRecord::CountSamePerson()
 {
     const QDate birth = m_person->dr().IsEmpty() ? QDate() : DateTimeConv::ToQDate(m_person->dr().Value);
-    QVariantList values{lpunpp, m_person->fam(), m_person->im(), m_person->ot(), m_person->Sex, DateOrNull(birth)};
+    QVariantList values{lpunpp,        m_person->fam(),  m_person->im(), TextOrEmpty(m_person->ot()),
+                        m_person->Sex, DateOrNull(birth)};
     QStringList names{QStringLiteral("lpunpp"), QStringLiteral("fam"), QStringLiteral("im"),
                       QStringLiteral("ot"),     QStringLiteral("w"),   QStringLiteral("dr")};
     const QString sql = QStringLiteral("select count(*) from ma_appl where lpunpp=:lpunpp and fam=:fam and im=:im "

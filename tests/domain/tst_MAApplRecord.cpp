@@ -240,7 +240,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statement");
         QTest::addColumn<int>("changed");
         QTest::addColumn<QString>("after");
-        QTest::newRow("delete")            << TMAApplGroupChange::DeleteStatement()    << 3 << "2";
+        QTest::newRow("delete")            << TMAApplGroupChange::DeleteStatement()    << 3 << "2:1/1/7/2024-06-01";
         QTest::newRow("mark processed")    << TMAApplGroupChange::MarkStatement(1)     << 3 << "1:1/1/7/2024-06-01,2:1/1/7/2024-06-01,3:1/2/0/2024-06-01,4:1/1/7/2024-06-01";
         QTest::newRow("mark unprocessed")  << TMAApplGroupChange::MarkStatement(0)     << 1 << "1:0/1/7/2024-06-01,2:0/1/7/2024-06-01,3:0/2/0/2024-06-01,4:0/1/7/2024-06-01";
         QTest::newRow("children's sector") << TMAApplGroupChange::SectorStatement(2, 9, 1) << 1 << "1:0/1/7/2024-06-01,2:1/1/7/2024-06-01,3:0/2/0/2024-06-01,4:0/1/9/2024-06-01";
@@ -278,7 +278,7 @@ private Q_SLOTS:
             if (date == QDate::currentDate().toString(Qt::ISODate))
                 date = QStringLiteral("TODAY");
             rows << QStringLiteral("%1:%2/%3/%4/%5")
-                        .arg(c.GetFieldValue(0).toString().right(1), c.GetFieldValue(1).toString(),
+                        .arg(c.GetFieldValue(0).toString().chopped(1).right(1), c.GetFieldValue(1).toString(),
                              c.GetFieldValue(2).toString(), c.GetFieldValue(3).toString(), date);
         }
         QCOMPARE(rows.join(QLatin1Char(',')), after);
