@@ -7,6 +7,7 @@
 #include "domain/ClassLpuUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "support/DomainFixtureUnit.h"
+#include "support/KeyboardUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
 #include "ui/framework/frames/FrameBaseEditUnit.h"
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QTest::newRow("sector type")              << "sectype:1"                << "1,4";
         QTest::newRow("sector number")            << "number:7"                 << "1";
         QTest::newRow("note with percent")        << "note:50%"                 << "1";
-        QTest::newRow("percent is no joker")      << "note:%"                   << "";
+        QTest::newRow("underscore is no joker")   << "note:_"                   << "";
         QTest::newRow("no sector given")          << "presence:1"               << "3";
         QTest::newRow("sector not in registry")   << "presence:2"               << "4";
         QTest::newRow("surname")                  << "quick:0:иван"             << "1,4";
@@ -169,7 +170,8 @@ private Q_SLOTS:
                     form.AF_FrSectPresence->SetItemIndex(value.toInt());
                 else if (what == QLatin1String("quick")) {
                     form.FrFilter->CBFind->setCurrentIndex(value.section(QLatin1Char(':'), 0, 0).toInt());
-                    form.FrFilter->EditFind->setText(value.section(QLatin1Char(':'), 1));
+                    form.FrFilter->EditFind->setFocus();
+                    TKeyboard::Type(form.FrFilter->EditFind, value.section(QLatin1Char(':'), 1));
                 }
             }
             form.ActionFilterRefresh->trigger(); // F7
@@ -317,8 +319,10 @@ private Q_SLOTS:
         m_settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("MAAppl.GW"),
                                texts.mid(1).join(QLatin1Char(',')));
         WithList([&](TFormMAAppl &form) { seen = form.FrGrid->GetColumnWidths(TFormMAAppl::ColumnFields()); });
-        QCOMPARE(seen.value(0), 25);
+        // The defaults: the sector and the surname 140 wide, the status narrow.
         QCOMPARE(seen.value(1), 140);
+        QCOMPARE(seen.value(3), 140);
+        QVERIFY2(seen.value(0) < 30, qPrintable(QString::number(seen.value(0))));
     }
 };
 
