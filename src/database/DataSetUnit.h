@@ -78,10 +78,18 @@ public:
     bool Bof() const { return m_bof; }
     bool IsEmpty() const { return m_rows.empty(); }
 
+    // Forward-only walking: when Next fetches a new row from the source it
+    // forgets the rows behind it, so a result of any size is read once in
+    // constant memory (an export). RecNo still counts from the first row;
+    // the rows forgotten cannot be visited again. In-memory tables, whose
+    // rows are all held, are not affected.
+    void SetForwardOnly(bool value) { m_forwardOnly = value; }
+    bool ForwardOnly() const { return m_forwardOnly; }
+
     // Rows known so far (fetched from the source).
     int RecordCount() const { return static_cast<int>(m_rows.size()); }
     // 1-based number of the current row; 0 when empty.
-    int RecNo() const { return m_rows.empty() ? 0 : m_current + 1; }
+    int RecNo() const { return m_rows.empty() ? 0 : m_passed + m_current + 1; }
     // Moves to row recNo (1-based), fetching as needed; false past the end.
     bool SetRecNo(int recNo);
     // Fetches every remaining row and stays on the current one.
@@ -119,6 +127,9 @@ private:
     bool FetchOne();
 
     bool m_active = false;
+    bool m_forwardOnly = false;
+    // Rows a forward-only walk has forgotten.
+    int m_passed = 0;
     bool m_allFetched = true;
     bool m_eof = true;
     bool m_bof = true;

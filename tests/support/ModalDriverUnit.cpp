@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QTest>
 #include <QThread>
 
@@ -33,6 +34,15 @@ void TModalDriver::PressKey(int key, Qt::KeyboardModifiers modifiers)
     });
 }
 
+bool TModalDriver::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched == m_current) {
+        watched->removeEventFilter(this);
+        m_current = nullptr;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void TModalDriver::Poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
@@ -57,9 +67,17 @@ void TModalDriver::Poll()
     if (inModalLoop && modal && !m_current && !m_actions.isEmpty()) {
         m_activating = nullptr;
         m_current = modal;
+        modal->installEventFilter(this);
         Handled.append(QString::fromLatin1(modal->metaObject()->className()));
+        // Run from a timer of its own: while this poll's timer is being
+        // served Qt does not fire it again, and an action that opens a
+        // further modal window needs the polls inside that window's loop.
         const TAction action = m_actions.dequeue();
-        action(modal);
+        QTimer::singleShot(0, this, [this, action, target = QPointer<QWidget>(modal)] {
+            if (target)
+                action(target);
+            m_clock.restart();
+        });
         m_clock.restart();
     }
     if (m_actions.isEmpty() && !m_current) {

@@ -12,7 +12,8 @@
 // Plays the user in front of modal windows, so that a test calling a modal
 // exec() (a dialog, ShowInfo(true, ...)) gets control back. Queue one action
 // per modal window the test is about to open; each runs once that window is
-// up, inside its modal loop. A window still open when the time is up is
+// up, inside its modal loop. An action may open a further modal window (F2
+// in a registry opens its dialog): the next action then plays that one. A window still open when the time is up is
 // closed (the test should then fail on TimedOut) rather than left hanging.
 //
 //     TModalDriver driver;
@@ -32,6 +33,11 @@ public:
     // Class names of the windows acted on, in order.
     QStringList Handled;
     bool TimedOut = false;
+
+protected:
+    // A window acted on that hides has closed, even when it opens again
+    // before the next poll (a dialog shown anew after a refused entry).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Poll();
