@@ -11,8 +11,8 @@
 #include "ui/framework/frames/FrameBaseComboUnit.h"
 #include "ui/framework/frames/FrameBaseEditUnit.h"
 #include "ui/framework/period/FrameSelectDatePeriodUnit.h"
-#include "ui/screens/FrameApplSectorUnit.h"
 #include "ui/screens/FrameFomsPolicyUnit.h"
+#include "ui/screens/FrameSelectSectorUnit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -91,7 +91,7 @@ TFormMAApplEdit::TFormMAApplEdit(QWidget *parent) : TFormBase(parent), m_record(
     LabelLpu->setWordWrap(true);
     column->addWidget(LabelLpu);
 
-    FrSector = new TFrameApplSector(this);
+    FrSector = new TFrameSelectSector(this);
     FrSector->setObjectName(QStringLiteral("FrSector"));
     FrType = new TFrameBaseCombo(this);
     FrType->setObjectName(QStringLiteral("FrType"));
@@ -171,7 +171,8 @@ void TFormMAApplEdit::FormShow()
                        (Guid.isEmpty() ? QStringLiteral(". ДОБАВЛЕНИЕ.") : QStringLiteral(". ИЗМЕНЕНИЕ.")));
     ActionOK->setEnabled(Editable);
     BBOK->setEnabled(Editable);
-    FrSector->SetLpuCode(LpuCode);
+    // The sector chooser offers the sectors of the sector's institution.
+    FrSector->Sector().Lpu().Load(LpuCode);
     if (Guid.isEmpty())
         ProposeNew();
     else
@@ -207,10 +208,13 @@ void TFormMAApplEdit::ProposeNew()
     FrNumber->SetText(next > 0 ? QString::number(next) : QString());
     FrType->SetItemIndex(0);
     if (Settings && Settings->ReadParam(kForms, kLastLpu) == QString::number(LpuCode)) {
+        TClassSector &sector = FrSector->Sector();
         // The sector may have moved to another institution since.
-        if (FrSector->SetSectorGuid(Settings->ReadParam(kForms, kLastSector)) &&
-            FrSector->Sector().Lpu().CodeAsInt() != LpuCode)
-            FrSector->Clear();
+        if (!sector.Load(Settings->ReadParam(kForms, kLastSector)) || sector.Lpu().CodeAsInt() != LpuCode) {
+            sector.Clear();
+            sector.Lpu().Load(LpuCode);
+        }
+        FrSector->UpdateView();
     }
 }
 
@@ -249,6 +253,7 @@ void TFormMAApplEdit::ShowRecord()
                                    "нужными данными."),
                 QStringLiteral("Ошибка"));
             sector.Clear();
+            sector.Lpu().Load(LpuCode);
         }
         FrSector->UpdateView();
     }

@@ -7,11 +7,11 @@
 class QLabel;
 class QPushButton;
 class TClassParam;
-class TFrameApplSector;
 class TFrameBaseCombo;
 class TFrameBaseEdit;
 class TFrameFomsPolicy;
 class TFrameSelectDatePeriod;
+class TFrameSelectSector;
 class TMAApplRecord;
 
 // "Редактирование заявки на человека": one attachment or detachment
@@ -27,7 +27,7 @@ public:
 
     // --- controls
     QLabel *LabelLpu = nullptr; // "ЛПУ: [код] ..."
-    TFrameApplSector *FrSector = nullptr;
+    TFrameSelectSector *FrSector = nullptr;
     TFrameBaseCombo *FrType = nullptr; // "Тип заявки:"
     QLabel *LabelReadOnly = nullptr;   // "Изменение запрещено"
     TFrameBaseEdit *FrNumber = nullptr;

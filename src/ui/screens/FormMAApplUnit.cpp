@@ -19,7 +19,7 @@
 #include "ui/framework/period/FormSelectPeriodUnit.h"
 #include "ui/framework/period/FrameSelectDatePeriodUnit.h"
 #include "ui/screens/FormMAApplEditUnit.h"
-#include "ui/screens/FrameApplSectorUnit.h"
+#include "ui/screens/FormSectorReestrUnit.h"
 #include "ui/screens/FrameSelectSecTypeM2Unit.h"
 
 #include <QAction>
@@ -470,7 +470,7 @@ void TFormMAAppl::ClearFilter()
 
 void TFormMAAppl::AF_SBSectorClick()
 {
-    auto sector = TFrameApplSector::ChooseSector(GetData(), m_lpu->CodeAsInt(), QString());
+    auto sector = TFormSectorReestr::ChooseSector(GetData(), *m_lpu, QString(), false, this);
     if (!sector)
         return;
     AF_FrSecType->SectorType().LoadBuiltIn(sector->SectorType().sectype_id);
@@ -582,7 +582,7 @@ void TFormMAAppl::NSetSectorExecute()
 {
     if (!FrGrid->HasData())
         return;
-    auto sector = TFrameApplSector::ChooseSector(GetData(), m_lpu->CodeAsInt(), QString());
+    auto sector = TFormSectorReestr::ChooseSector(GetData(), *m_lpu, QString(), false, this);
     if (!sector || sector->IsEmpty())
         return;
     const int count = FrGrid->EnsureSelection();

@@ -16,6 +16,7 @@
 #include "ui/framework/list/FrameFilterGridUnit.h"
 #include "ui/framework/period/FrameSelectDatePeriodUnit.h"
 #include "ui/screens/FormMAApplUnit.h"
+#include "ui/screens/FormSectorReestrUnit.h"
 #include "ui/screens/FrameSelectSecTypeM2Unit.h"
 
 #include <QAction>
@@ -247,19 +248,27 @@ private Q_SLOTS:
         QVERIFY(m_fx.Run({Appl(1, 0, 1, "null", "2024-06-01", "null", "null", "null", "ИВАНОВ", "ИВАН", "1"),
                           Appl(2, 0, 1, "null", "2024-06-01", "null", "null", "null", "ПЕТРОВ", "ИВАН", "2"),
                           QStringLiteral("update ma_appl set dr='%1' where guid='%2'").arg(child, Guid(2))}));
-        // The sector chooser (second sector: the children's), the question, the counts.
-        m_fx.Ui().Answers << mrOk << mrYes << mrOk;
-        m_fx.Ui().ChoiceIndexes << 1;
+        // The question and the counts.
+        m_fx.Ui().Answers << mrYes << mrOk;
         WithList([&](TFormMAAppl &form) {
             form.FrGrid->ActionSelectAllExecute();
+            // The sector registry as a chooser: its second sector, the children's.
+            TModalDriver registryDriver;
+            registryDriver.Then([](QWidget *registry) {
+                auto *chooser = static_cast<TFormSectorReestr *>(registry);
+                QVERIFY(!chooser->ActionAdd->isEnabled());
+                chooser->FrGrid->GoToRow(1);
+                chooser->ActionOK->trigger();
+            });
             form.NSetSector->trigger();
+            QVERIFY(!registryDriver.TimedOut);
         });
         QCOMPARE(m_fx.Value(QStringLiteral("select list(guid||':'||coalesce(idsect,0)) from (select guid,idsect "
                                            "from ma_appl order by guid)")),
                  Guid(1) + QStringLiteral(":0,") + Guid(2) + QStringLiteral(":3"));
-        QVERIFY2(m_fx.Ui().Shown.value(1).text.contains(QStringLiteral("Выбран участок: Педиатрический № 3")),
+        QVERIFY2(m_fx.Ui().Shown.value(0).text.contains(QStringLiteral("Выбран участок: Педиатрический № 3")),
                  qPrintable(m_fx.ShownText()));
-        QCOMPARE(m_fx.Ui().Shown.value(2).text,
+        QCOMPARE(m_fx.Ui().Shown.value(1).text,
                  QStringLiteral("Выделено записей:  2\r\nИзменено записей:  1\r\nОтклонено записей: 1"));
     }
 

@@ -15,8 +15,9 @@
 #include "ui/framework/period/DateEditUnit.h"
 #include "ui/framework/period/FrameSelectDatePeriodUnit.h"
 #include "ui/screens/FormMAApplEditUnit.h"
-#include "ui/screens/FrameApplSectorUnit.h"
+#include "ui/screens/FormSectorReestrUnit.h"
 #include "ui/screens/FrameFomsPolicyUnit.h"
+#include "ui/screens/FrameSelectSectorUnit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -114,7 +115,6 @@ private Q_SLOTS:
         form.SetData(&m_fx.Database());
         form.LpuCode = TDomainFixture::kLpu;
         form.Settings = m_settings.get();
-        m_fx.Ui().Answers.enqueue(mrOk); // the sector chooser: its first sector
         QStringList walk;
         TModalDriver driver(15000);
         driver.Then([&](QWidget *modal) {
@@ -124,7 +124,17 @@ private Q_SLOTS:
             for (int i = 0; i < 4; ++i)
                 Press(Qt::Key_Up);
             walk << FocusName();
-            Press(Qt::Key_Return); // the sector chooser
+            // The sector registry, a modal chooser of its own: its first
+            // sector, with F9.
+            TModalDriver registryDriver;
+            registryDriver.Then([&](QWidget *registry) {
+                registry->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(registry));
+                walk << QString::fromLatin1(registry->metaObject()->className());
+                Press(Qt::Key_F9);
+            });
+            Press(Qt::Key_Return);
+            QVERIFY(!registryDriver.TimedOut);
             for (int i = 0; i < 4; ++i)
                 Press(Qt::Key_Down);
             walk << FocusName();
@@ -163,7 +173,8 @@ private Q_SLOTS:
         });
         QCOMPARE(form.exec(), int(mrOk));
         QVERIFY(!driver.TimedOut);
-        QCOMPARE(walk, QStringList({"FrPolicy.CBKind", "FrSector.EditFrame", "FrPolicy.CBKind", "FrBirth.EditFrame"}));
+        QCOMPARE(walk, QStringList({"FrPolicy.CBKind", "FrSector.EditFrame", "TFormSectorReestr", "FrPolicy.CBKind",
+                                    "FrBirth.EditFrame"}));
         QVERIFY2(m_fx.Ui().ShownTexts(QStringLiteral("message")).isEmpty(), qPrintable(m_fx.ShownText()));
         const QString today = TClock::CurrentDate().toString(Qt::ISODate);
         QCOMPARE(
@@ -271,7 +282,7 @@ private Q_SLOTS:
         int result = -1;
         TModalDriver driver(10000);
         driver.Then([&](QWidget *) {
-            QVERIFY(form.FrSector->SetSectorGuid(QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000007}")));
+            QVERIFY(form.FrSector->Sector().Load(QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000007}")));
             form.FrPolicy->CBKind->setCurrentIndex(3);
             form.FrPolicy->EditNumber->setText(kEnp);
             form.FrFam->SetText(QStringLiteral("Д'АРТАНЬЯН"));
@@ -293,7 +304,7 @@ private Q_SLOTS:
                 else if (what == QLatin1String("sector") && value == QLatin1String("none"))
                     form.FrSector->Clear();
                 else if (what == QLatin1String("sector"))
-                    QVERIFY(form.FrSector->SetSectorGuid(
+                    QVERIFY(form.FrSector->Sector().Load(
                         QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000%1}").arg(value)));
                 else if (what == QLatin1String("detach"))
                     form.FrType->SetItemIndex(1);
