@@ -46,7 +46,7 @@ public:
     const TClassErrorItem &Errors() const { return m_errors; }
 
     // Keys per statement: well below the engine's limit for an "in" list.
-    static constexpr int kBatch = 500;
+    static constexpr int kBatch = 100;
 
 private:
     TClassConnectionBase &m_connection;

@@ -286,8 +286,8 @@ private Q_SLOTS:
                  QStringLiteral("1"));
     }
 
-    // A thousand marked applications in two batches; a failing batch takes
-    // the first one back with it.
+    // A thousand marked applications in several batches; a failing batch
+    // takes the earlier ones back with it.
     void groupChangeIsOneTransaction()
     {
         QStringList guids;
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(change.Run(TMAApplGroupChange::MarkStatement(1), guids), 1000);
         QCOMPARE(m_fx.Value(QStringLiteral("select count(*) from ma_appl where status=1")), QStringLiteral("1000"));
 
-        // The second batch breaks a rule of the table (a type beyond smallint).
+        // A later batch breaks a rule of the table (a type beyond smallint).
         QVERIFY(m_fx.Run({QStringLiteral("update ma_appl set status=0")}));
         const QString statement =
             QStringLiteral("update ma_appl set status=1, sectype_id=case when guid='%1' then 100000 else sectype_id "

@@ -61,13 +61,15 @@ int main(int argc, char *argv[])
     };
     int n = 0;
     QStringList all = rows;
-    for (const QString &a : appls)
+    for (const QString &a : appls) {
+        ++n;
+        const QString policy = QString::number(n) + QStringLiteral("123456789012345");
         all << QStringLiteral("insert into ma_appl (guid,lpunpp,status,rtype,sectype_id,idsect,fam,im,ot,w,dr,d_at,cmt,"
                               "vpolis,spolis,npolis,n_at) values ('{00000000-0000-0000-0000-00000000000%1}',5,%2,3,"
                               "null,'%3','%1')")
-                   .arg(++n)
-                   .arg(a.arg(recent, child))
-                   .arg(QStringLiteral("%1%2").arg(n).arg(QStringLiteral("123456789012345").left(15)));
+                   .arg(QString::number(n),
+                        QString(a).replace(QStringLiteral("%1"), recent).replace(QStringLiteral("%2"), child), policy);
+    }
     for (const QString &sql : std::as_const(all)) {
         if (!c->ExecuteDirect(sql)) {
             std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(c->Errors().GetText()));

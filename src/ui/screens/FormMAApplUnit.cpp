@@ -349,7 +349,8 @@ void TFormMAAppl::FormShow()
     }
     FrGrid->SetWidths(widths);
     FrGrid->SetKeyFields({QStringLiteral("guid")});
-    FrGrid->SetOrderBy(QStringLiteral("t.d_at desc, t.fam, t.im"));
+    // No order of its own: the first screen comes without sorting every
+    // application first (a title click sorts).
     FrFilter->SetFilterCaptions({QStringLiteral("По ФИО"), QStringLiteral("По номеру полиса"),
                                  QStringLiteral("По дате заявления"), QStringLiteral("По GUID заявления")});
     FrFilter->SetFilterFields({QStringLiteral("<F1>t.fam</F1><F2>t.im</F2><F3>t.ot</F3>"), QStringLiteral("t.npolis"),
