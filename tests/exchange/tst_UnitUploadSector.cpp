@@ -83,8 +83,14 @@ struct TArchive {
             names << v.toString();
         return names;
     }
-    QString Header(const char *name) const { return json.value("header").toObject().value(name).toString(); }
-    QString SendInfo(const char *name) const { return json.value("sendinfo").toObject().value(name).toString(); }
+    QString Header(const char *name) const
+    {
+        return json.value("header").toObject().value(QLatin1String(name)).toString();
+    }
+    QString SendInfo(const char *name) const
+    {
+        return json.value("sendinfo").toObject().value(QLatin1String(name)).toString();
+    }
     QStringList Documents() const
     {
         QStringList names;
@@ -96,11 +102,17 @@ struct TArchive {
     QStringList Column(const char *document, const char *column) const
     {
         QStringList values;
-        for (const QJsonValue &r : json.value("records").toObject().value(document).toArray())
-            values << r.toObject().value(column).toString();
+        for (const QJsonValue &r : json.value("records").toObject().value(QLatin1String(document)).toArray())
+            values << r.toObject().value(QLatin1String(column)).toString();
         return values;
     }
 };
+
+// The file for the fund of either export.
+int FundKind(bool sectors)
+{
+    return sectors ? int(kSectorFund) : int(kApplFund);
+}
 
 QStringList Sorted(QStringList list)
 {
@@ -533,7 +545,7 @@ private Q_SLOTS:
         QFETCH(bool, chooses);
         QFETCH(int, replace);
         QFETCH(QStringList, boxes);
-        const QString earlier = m_out + (sectors ? "xmlsectors_005_240305.zip" : "xmlappl_005_240305.zip");
+        const QString earlier = m_out + QLatin1String(sectors ? "xmlsectors_005_240305.zip" : "xmlappl_005_240305.zip");
         QVERIFY(ExchangePeers::WriteAll(earlier, "an earlier archive"));
         m_world.Ui().InfoAnswers.enqueue(confirmation);
         if (chooses)
@@ -542,7 +554,7 @@ private Q_SLOTS:
             m_world.Ui().Answers.enqueue(replace);
         const QStringList before = SectorCounters() + Applications();
 
-        QVERIFY(!Export(sectors, 5, sectors ? kSectorFund : kApplFund));
+        QVERIFY(!Export(sectors, 5, FundKind(sectors)));
 
         QCOMPARE(m_world.Ui().ShownTexts("message"), boxes);
         QCOMPARE(m_world.Ui().ShownTexts("file").size(), confirmation == mrOk ? 1 : 0);
@@ -611,7 +623,7 @@ private Q_SLOTS:
         m_world.Ui().Answers.enqueue(mrOk); // replace the earlier one
         const QStringList before = SectorCounters() + Applications();
 
-        QVERIFY(!Export(sectors, 5, sectors ? kSectorFund : kApplFund));
+        QVERIFY(!Export(sectors, 5, FundKind(sectors)));
 
         const QStringList boxes = m_world.Ui().ShownTexts("message");
         QCOMPARE(boxes.first(), QStringLiteral("Файл уже существует, заменить?"));
@@ -649,14 +661,15 @@ private Q_SLOTS:
         QString reason;
         if (!disk.Mount(&reason, 64))
             QSKIP(qPrintable(reason));
-        const QString archivePath = disk.File(sectors ? "xmlsectors_005_240305.zip" : "xmlappl_005_240305.zip");
+        const QString archivePath =
+            disk.File(QLatin1String(sectors ? "xmlsectors_005_240305.zip" : "xmlappl_005_240305.zip"));
         QVERIFY(ExchangePeers::WriteAll(archivePath, "an earlier archive"));
         QVERIFY(disk.Fill());
         m_world.Ui().Files.enqueue(archivePath);
         m_world.Ui().Answers.enqueue(mrOk);
         const QStringList before = SectorCounters() + Applications();
 
-        QVERIFY(!Export(sectors, 5, sectors ? kSectorFund : kApplFund));
+        QVERIFY(!Export(sectors, 5, FundKind(sectors)));
 
         QCOMPARE(WindowLines().last(), QStringLiteral("Операция прервана."));
         QVERIFY(WindowLines().size() > 1);
