@@ -9,10 +9,10 @@
 #include "reports/SectorReportsUnit.h"
 #include "ui/framework/forms/FormFrameArrayUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
-#include "ui/framework/frames/FrameBaseEditUnit.h"
 #include "ui/framework/frames/FrameBaseFrameArrayUnit.h"
 #include "ui/framework/frames/FrameDialogUnit.h"
 #include "ui/screens/FrameSelectLpuUnit.h"
+#include "ui/screens/FrameSelectSectorUnit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,14 +47,11 @@ bool RunReportDialog(QWidget *owner, TComponent *connection, int kind, TClassSec
     using TArray = TFrameBaseFrameArray;
     TFrameDialog *FrFile = nullptr;
     TFrameSelectLpu *FrLpu = nullptr;
-    // The sector is only shown here (read-only for R1, hidden for R2), so a
-    // read-only field of its caption stands where the sector chooser frame
-    // of the registries goes.
-    TFrameBaseEdit *FrSector = nullptr;
+    TFrameSelectSector *FrSector = nullptr;
     TFrameBaseCombo *FrReport = nullptr;
     if (!form->FrArray->CreateAndLinkFrames(
             {TArray::FrameClass<TFrameDialog>(), TArray::FrameClass<TFrameSelectLpu>(),
-             TArray::FrameClass<TFrameBaseEdit>(), TArray::FrameClass<TFrameBaseCombo>()},
+             TArray::FrameClass<TFrameSelectSector>(), TArray::FrameClass<TFrameBaseCombo>()},
             {TArray::LinkTo(FrFile), TArray::LinkTo(FrLpu), TArray::LinkTo(FrSector), TArray::LinkTo(FrReport)}))
         return false;
     FrFile->setObjectName(QStringLiteral("FrFile"));
@@ -77,15 +74,17 @@ bool RunReportDialog(QWidget *owner, TComponent *connection, int kind, TClassSec
     FrLpu->SetCanClear(false);
     FrLpu->OnlyFundHolders = true;
 
-    QString sectorGuid;
+    FrSector->SetData(connection);
+    FrSector->SetMode(0);
+    FrSector->SetCanClear(false);
     if (sector && !sector->IsEmpty()) {
-        FrLpu->SetLpuCode(sector->Lpu().npp.isEmpty() ? QString::number(lpu ? lpu->CodeAsInt() : 0)
-                                                      : sector->Lpu().npp);
-        sectorGuid = sector->guid;
-        FrSector->EditFrame->setText(sector->GetCaption(0));
+        FrSector->Sector().Load(sector->guid);
+        FrLpu->SetLpuCode(FrSector->Sector().Lpu().npp);
     } else if (lpu && !lpu->IsEmpty()) {
         FrLpu->SetLpuCode(lpu->npp);
+        FrSector->Sector().Lpu().Assign(lpu);
     }
+    FrSector->UpdateView();
 
     FrLpu->SetReadOnly(true);
     FrReport->SetItems({QStringLiteral("Список адресов участка"), QStringLiteral("Список неоптимизированных адресов")});
@@ -113,6 +112,7 @@ bool RunReportDialog(QWidget *owner, TComponent *connection, int kind, TClassSec
         Refuse(QStringLiteral("Не найдена указанная папка для отчета!"));
         return false;
     }
+    const QString sectorGuid = FrSector->Sector().guid;
     if (kind == 1 && sectorGuid.isEmpty()) {
         Refuse(QStringLiteral("Не внесен участок!"));
         return false;

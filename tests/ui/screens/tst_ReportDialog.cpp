@@ -14,6 +14,7 @@
 #include "ui/framework/frames/FrameBaseEditUnit.h"
 #include "ui/framework/frames/FrameDialogUnit.h"
 #include "ui/screens/FrameSelectLpuUnit.h"
+#include "ui/screens/FrameSelectSectorUnit.h"
 #include "ui/screens/ReportDialogUnit.h"
 
 #include <QDir>
@@ -97,6 +98,7 @@ private Q_SLOTS:
 
         QString proposed, lpuShown, sectorShown;
         bool sectorHidden = false;
+        bool sectorReadOnly = false;
         bool lpuReadOnly = false;
         int report = -1;
         TModalDriver driver;
@@ -105,7 +107,8 @@ private Q_SLOTS:
             proposed = file->FileName;
             lpuShown = modal->findChild<TFrameSelectLpu *>(QStringLiteral("FrLpu"))->Lpu().npp;
             lpuReadOnly = modal->findChild<TFrameSelectLpu *>(QStringLiteral("FrLpu"))->GetReadOnly();
-            auto *sectorFrame = modal->findChild<TFrameBaseEdit *>(QStringLiteral("FrSector"));
+            auto *sectorFrame = modal->findChild<TFrameSelectSector *>(QStringLiteral("FrSector"));
+            sectorReadOnly = sectorFrame->GetReadOnly();
             sectorShown = sectorFrame->EditFrame->text();
             sectorHidden = sectorFrame->isHidden();
             report = modal->findChild<TFrameBaseCombo *>(QStringLiteral("FrReport"))->GetItemIndex();
@@ -127,6 +130,7 @@ private Q_SLOTS:
         QVERIFY(lpuReadOnly);
         QCOMPARE(sectorHidden, kind == 2);
         QCOMPARE(sectorShown.isEmpty(), !withSector);
+        QVERIFY(sectorReadOnly);
         QCOMPARE(report, kind - 1);
 
         QCOMPARE(m_db.Ui().ShownTexts(QStringLiteral("message")),
