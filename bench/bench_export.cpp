@@ -69,9 +69,9 @@ bool Generate(TClassConnectionBase &c, int addresses)
                        "while (k < %1) do begin "
                        "  cid = '37' || lpad(k / 20 + 1, 6, '0') || '000'; "
                        "  if (mod(k, 20) = 0) then "
-                       "    insert into city (city_id,name,sokr) values (:cid, 'Поселок ' || (k / 20), 'п'); "
+                       "    insert into city (city_id,name,sokr) values (:cid, 'Поселок ' || (:k / 20), 'п'); "
                        "  insert into street (city_id,street_id,name,sokr) values "
-                       "    (:cid, lpad(mod(k, 20) + 1, 4, '0'), 'Улица ' || k, 'ул'); "
+                       "    (:cid, lpad(mod(:k, 20) + 1, 4, '0'), 'Улица ' || :k, 'ул'); "
                        "  k = k + 1; end end")
             .arg(streets),
         QStringLiteral("execute block as declare k int = 0; declare h int; declare cid varchar(11); "
@@ -82,7 +82,7 @@ bool Generate(TClassConnectionBase &c, int addresses)
                        "  h = 1; "
                        "  while (h <= %3) do begin "
                        "    insert into ma_addr (guid,lpunpp,city_id,street_id,house,ind_house,dateins) values "
-                       "      (:g, %4, :cid, lpad(mod(k, 20) + 1, 4, '0'), :h, '', current_timestamp); "
+                       "      (:g, %4, :cid, lpad(mod(:k, 20) + 1, 4, '0'), :h, '', current_timestamp); "
                        "    h = h + 1; end "
                        "  k = k + 1; end end")
             .arg(streets)

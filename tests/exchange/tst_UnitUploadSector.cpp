@@ -458,6 +458,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("changes");
         QTest::addColumn<QStringList>("lines"); // before "Операция прервана."
+        QTest::addColumn<QStringList>("boxes");
         const QString checking = "Выполняется предварительная проверка...";
         const QString overlap = QStringLiteral("insert into ma_addr (guid,lpunpp,city_id,street_id,house,ind_house) "
                                                "values ('%1',5,'%2','%3',1,'')")
@@ -485,14 +486,21 @@ private Q_SLOTS:
         QTest::newRow("merge file, registries of another") << 12 << 1 << QStringList{}
             << QStringList{checking, "[DD].[C4].[Привязанный к участку СНИЛС отсутствует в реестре врачей.];"
                                      "[DD].[C5].[Привязанный к участку код подразд-я отсутствует в реестре "
-                                     "подразд-ий.]"};
+                                     "подразд-ий.]"} << QStringList{};
         QTest::newRow("no doctor, no department") << 5 << 3
             << QStringList{"update ma_sector set doct_ss=null, dept_id=null where guid='" + TRegistryWorld::kOther + "'"}
             << QStringList{checking, "[DD].[C2].[Не все участки имеют привязку к врачам.];"
-                                     "[DD].[C3].[Не все участки имеют привязку к подразделениям.]"};
-        QTest::newRow("fund's file, an overlap")  << 5 << 2 << QStringList{overlap} << overlapLines;
-        QTest::newRow("merge file, an overlap")   << 5 << 1 << QStringList{overlap} << overlapLines;
-        QTest::newRow("fund's file, a lost place") << 5 << 2 << QStringList{lost} << lostLines;
+                                     "[DD].[C3].[Не все участки имеют привязку к подразделениям.]"} << QStringList{};
+        QTest::newRow("fund's file, an overlap")  << 5 << 2 << QStringList{overlap} << overlapLines << QStringList{};
+        QTest::newRow("merge file, an overlap")   << 5 << 1 << QStringList{overlap} << overlapLines << QStringList{};
+        QTest::newRow("fund's file, a lost place") << 5 << 2 << QStringList{lost} << lostLines << QStringList{};
+        // A count that cannot be made stops the export as a finding would.
+        QTest::newRow("overlaps not counted") << 5 << 1 << QStringList{"drop view ma_cscross_v"}
+            << QStringList{checking, "Ошибка при определении оптимизации!!!"}
+            << QStringList{"Не удалось вычислить пересечения адресов!"};
+        QTest::newRow("lost places not counted") << 5 << 2 << QStringList{"drop view ma_csdel_v"}
+            << QStringList{checking, "Ошибка при определении оптимизации!!!"}
+            << QStringList{"Не удалось вычислить удаленные н.п.\\улицы!"};
     }
     // clang-format on
     void checksAbort()
@@ -501,6 +509,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QStringList, changes);
         QFETCH(QStringList, lines);
+        QFETCH(QStringList, boxes);
         QVERIFY2(m_world.Run(changes), qPrintable(m_world.Error));
         const QStringList before = SectorCounters();
 
@@ -512,6 +521,7 @@ private Q_SLOTS:
         // Shown while checking without buttons, then waiting with Close alone.
         QCOMPARE(window.shown, (QVector<QPair<bool, bool>>{{false, false}, {true, true}}));
         QCOMPARE(window.toggled, (QVector<QStringList>{{"PanelOK", "PanelClose"}, {"PanelClose"}}));
+        QCOMPARE(m_world.Ui().ShownTexts("message"), boxes);
         QVERIFY(m_world.Ui().ShownTexts("file").isEmpty());
         QCOMPARE(OutFiles(), QStringList{});
         QCOMPARE(SectorCounters(), before);
