@@ -252,11 +252,12 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
         dbf = TClassConnectionBase::CreateFor(m_dbfTable);
         dbf->SetDatabaseName(path);
         dbf->Execute(QStringLiteral("OEM=TRUE"));
-        // A million records are read one at a time, never all held.
-        dbf->SetUniDirectional(true);
-        dbf->SetConnected(true);
-        // The connection reads its own copy of the data module's table.
+        // The connection reads its own copy of the data module's table; a
+        // million records are read one at a time, never all held.
         table = dynamic_cast<TApolloDataSet *>(dbf->DataSet());
+        if (table)
+            table->SetForwardOnly(true);
+        dbf->SetConnected(true);
     } catch (const std::exception &e) {
         error = QStringLiteral("Файл не может быть прочитан:\r\n") +
                 (dbf && dbf->Errors().Count() > 0 ? dbf->Errors().GetText() : ExceptionText(e));

@@ -291,7 +291,7 @@ private Q_SLOTS:
         CheckRows(apollo);
     }
 
-    void uniDirectionalReadingHoldsOneRecord()
+    void forwardOnlyReadingHoldsOneRecord()
     {
         const QString path = Path(QStringLiteral("OTHER.DBF"));
         const QString out = RunPython(kPythonWrite, {path, QStringLiteral("db3")});
@@ -300,8 +300,7 @@ private Q_SLOTS:
         auto c = TClassConnectionBase::CreateFor(&dataModuleTable);
         c->SetDatabaseName(path);
         c->Execute(QStringLiteral("OEM=TRUE"));
-        c->SetUniDirectional(true);
-        QVERIFY(c->GetUniDirectional());
+        c->DataSet()->SetForwardOnly(true);
         c->SetConnected(true);
         // The same records as read both ways, numbered as in the file (the
         // deleted one left out), with never more than one held.

@@ -116,16 +116,6 @@ void TClassConnectionApollo::SetDatabaseName(const QString &name)
     Table()->TableName = info.fileName();
 }
 
-bool TClassConnectionApollo::GetUniDirectional() const
-{
-    return Table()->ForwardOnly();
-}
-
-void TClassConnectionApollo::SetUniDirectional(bool value)
-{
-    Table()->SetForwardOnly(value);
-}
-
 void TClassConnectionApollo::FetchAll()
 {
     if (!Table()->Active())

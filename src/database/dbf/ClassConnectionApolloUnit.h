@@ -25,11 +25,6 @@ public:
     void SetConnected(bool value) override;
     QString GetDatabaseName() const override;
     void SetDatabaseName(const QString &name) override;
-    // Uni-directional reading keeps one record in memory (see
-    // TDataSet::SetForwardOnly): a table of a million records reads in
-    // constant memory.
-    bool GetUniDirectional() const override;
-    void SetUniDirectional(bool value) override;
     void FetchAll() override;
     // The parameter operations write into the named field of the current
     // record (an empty name is the first field).
