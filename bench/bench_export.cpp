@@ -8,8 +8,9 @@
 //   - xmllint --schema of it,
 //   - a ZIP of it written with libarchive alone.
 // Goal: at most 1.5 times that sum. Each size runs in a process of its own,
-// which also reports how much its resident set grew while exporting: the
-// rows are streamed, so the growth must not follow the number of rows.
+// which also reports how much its resident set grew while exporting, and
+// while only fetching the rows: the rows are streamed, so what the export
+// adds beyond the fetch must not follow the number of rows.
 
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
@@ -270,7 +271,7 @@ int RunSize(int addresses)
     BareFetch(test.Database(), rows); // the pages into the cache, as for every run below
 
     double exportMs = 1e18, fileMs = 1e18, fetchMs = 1e18, shaMs = 1e18, lintMs = 1e18, zipMs = 1e18;
-    long rssBefore = 0, peakGrowth = 0;
+    long rssBefore = 0, peakGrowth = 0, fetchPeakGrowth = 0;
     for (int run = 0; run < kRuns; ++run) {
         // The whole export as the menu item runs it: checks, confirmation,
         // file, archive.
@@ -308,7 +309,12 @@ int RunSize(int addresses)
         }
         fileMs = std::min(fileMs, Ms(timer));
 
+        ResetPeak();
+        const long fetchRss = StatusKb("VmRSS");
         fetchMs = std::min(fetchMs, BareFetch(test.Database(), rows));
+        const long fetchGrowth = StatusKb("VmHWM") - fetchRss;
+        if (run == 0 || fetchGrowth < fetchPeakGrowth)
+            fetchPeakGrowth = fetchGrowth;
         shaMs = std::min(shaMs, Sha1(xml));
         lintMs = std::min(lintMs, Xmllint(xml, ExchangePeers::SourceSchema(QStringLiteral("kestro_sectors.xsd"))));
         zipMs = std::min(zipMs, PlainZip(xml, out + QStringLiteral("plain.zip")));
@@ -322,7 +328,12 @@ int RunSize(int addresses)
                 "%7.1f + zip %7.1f = %8.1f ms\n",
                 addresses, exportMs, fileMs, fetchMs, shaMs, lintMs, zipMs, sum);
     std::printf("ratio export / sum %.2f, file and archive / sum %.2f (goal <= 1.50)\n", exportMs / sum, fileMs / sum);
-    std::printf("resident set %ld KB before the export, peak +%ld KB during it\n", rssBefore, peakGrowth);
+    // The embedded engine sorts the ordered address rows in this process:
+    // the bare fetch grows by that much too. What the export adds beyond it
+    // is its own, and must stay the same for any number of rows.
+    std::printf("resident set %ld KB before the export, peak +%ld KB during it; the bare fetch alone +%ld KB; "
+                "the export beyond the fetch %+ld KB\n",
+                rssBefore, peakGrowth, fetchPeakGrowth, peakGrowth - fetchPeakGrowth);
     std::fflush(stdout);
     return 0;
 }

@@ -13,9 +13,9 @@ class TClassMainSettings;
 // The menu items of the main window (sectors) and of the application list
 // (applications) call the two From...Menu operations with the item's kind
 // and refresh themselves afterwards. A sector kind other than 1, 2 or 3
-// does nothing. Every routine does nothing for an
-// empty institution and reports through the UI seam only; the results
-// tell tests whether an archive was written.
+// does nothing. Every routine does nothing for an empty institution and
+// reports through the UI seam only; the results tell whether an archive
+// was written.
 namespace UnitUploadSector {
 
 // Sector files: 1 the merge file between workplaces, 2 the full file for
