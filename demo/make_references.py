@@ -119,8 +119,8 @@ def streets():
     return rows
 
 
-def write(path, spec, rows):
-    table = dbf.Table(path, spec, codepage="cp866", dbf_type="db3")
+def write(path, fields, rows):
+    table = dbf.Table(path, fields, codepage="cp866", dbf_type="db3")
     table.open(dbf.READ_WRITE)
     for row in rows:
         table.append(row)

@@ -31,20 +31,20 @@ bool Python(const QString &script, const QStringList &args, QString *output)
     return true;
 }
 
-// Writes a cp866 DBF: spec as python-dbf takes it, rows as a JSON array of
+// Writes a cp866 DBF: field list as python-dbf takes it, rows as a JSON array of
 // arrays (dates as "YYYY-MM-DD").
-bool WriteDbf(const QString &path, const QString &spec, const QJsonArray &rows, QString *error)
+bool WriteDbf(const QString &path, const QString &fields, const QJsonArray &rows, QString *error)
 {
     const QString script = QStringLiteral(R"(
 import sys, json, datetime, dbf
-path, spec, rows = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
-t = dbf.Table(path, spec, codepage='cp866', dbf_type='db3')
+path, fields, rows = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+t = dbf.Table(path, fields, codepage='cp866', dbf_type='db3')
 t.open(dbf.READ_WRITE)
 for r in rows:
     t.append(tuple(datetime.date.fromisoformat(v[5:]) if isinstance(v, str) and v.startswith('date:') else v for v in r))
 t.close()
 )");
-    return Python(script, {path, spec, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))}, error);
+    return Python(script, {path, fields, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))}, error);
 }
 
 const QString kStreetSpec = QStringLiteral("code C(15); name C(40); socr C(10); index C(6); street_npp N(6,0); "
