@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   clang-format  # the format check of the tests and the format target
   python3-dbf  # tests: DBF fixtures written by a second, independent tool
+  python3-openpyxl  # tests: workbooks read back by a second, independent reader
 )
 
 SUDO=""

@@ -179,6 +179,7 @@ void TDataSet::ResetBuffer()
 {
     m_rows.clear();
     m_current = 0;
+    m_dropped = 0;
     m_eof = true;
     m_bof = true;
     m_allFetched = true;
@@ -247,13 +248,22 @@ void TDataSet::Next()
         m_eof = true;
         return;
     }
-    if (m_current + 1 < static_cast<int>(m_rows.size()) || FetchOne()) {
+    if (m_current + 1 < static_cast<int>(m_rows.size())) {
         ++m_current;
-        m_bof = false;
-        m_eof = false;
+    } else if (FetchOne()) {
+        ++m_current;
+        if (m_forwardOnly) {
+            m_rows.erase(m_rows.begin(), m_rows.begin() + m_current);
+            RowsDropped(m_current);
+            m_dropped += m_current;
+            m_current = 0;
+        }
     } else {
         m_eof = true;
+        return;
     }
+    m_bof = false;
+    m_eof = false;
 }
 
 void TDataSet::Prior()

@@ -78,10 +78,18 @@ public:
     bool Bof() const { return m_bof; }
     bool IsEmpty() const { return m_rows.empty(); }
 
+    // Forward-only walking: when Next fetches a new row from the source it
+    // forgets the rows behind it, so a result of any size is read once in
+    // constant memory (an export). RecNo still counts from the first row;
+    // the rows forgotten cannot be visited again. In-memory tables, whose
+    // rows are all held, are not affected.
+    void SetForwardOnly(bool value) { m_forwardOnly = value; }
+    bool ForwardOnly() const { return m_forwardOnly; }
+
     // Rows known so far (fetched from the source).
     int RecordCount() const { return static_cast<int>(m_rows.size()); }
     // 1-based number of the current row; 0 when empty.
-    int RecNo() const { return m_rows.empty() ? 0 : m_current + 1; }
+    int RecNo() const { return m_rows.empty() ? 0 : m_dropped + m_current + 1; }
     // Moves to row recNo (1-based), fetching as needed; false past the end.
     bool SetRecNo(int recNo);
     // Fetches every remaining row and stays on the current one.
@@ -114,6 +122,8 @@ protected:
     std::vector<QVector<QVariant>> &Rows() { return m_rows; }
     int CurrentIndex() const { return m_current; }
     void SetCurrentIndex(int index);
+    // The first count buffered rows were let go (forward-only reading).
+    virtual void RowsDropped(int count) { Q_UNUSED(count); }
 
 private:
     bool FetchOne();
@@ -123,6 +133,8 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     int m_current = 0;
+    bool m_forwardOnly = false;
+    int m_dropped = 0; // rows let go before the first one held
     std::vector<QVector<QVariant>> m_rows;
     std::vector<std::unique_ptr<TField>> m_fields;
 };

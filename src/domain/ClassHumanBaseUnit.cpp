@@ -21,6 +21,20 @@ bool HasOption(const QString &options, const char *marker)
     return options.contains(QLatin1String(marker), Qt::CaseInsensitive);
 }
 
+// The name part with each apostrophe that stands between two letters taken
+// out: what is left must be a clean name part (Д'АРТАНЬЯН, О'НИЛ).
+QString WithoutInnerApostrophes(const QString &part)
+{
+    QString result;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const bool inner = part[i] == QLatin1Char('\'') && i > 0 && i + 1 < part.size() && part[i - 1].isLetter() &&
+                           part[i + 1].isLetter();
+        if (!inner)
+            result.append(part[i]);
+    }
+    return result;
+}
+
 bool EndsWithAny(const QString &text, std::initializer_list<const char16_t *> endings)
 {
     for (const char16_t *ending : endings)
@@ -205,9 +219,14 @@ bool TClassHumanBase::CheckNames(bool clearFirst, const QString &options)
         const bool otEmptyOk = HasOption(options, "[OT_EMPTY]");
         const bool noEndings = HasOption(options, "[W_EMPTY]");
         const bool shortOk = HasOption(options, "[FIO_SHORT]");
+        const bool apostropheOk = HasOption(options, "[APOSTROPHE]");
         const QLatin1Char dash('-');
 
-        if (m_fam != NormalizeNamePart(m_fam) || m_im != NormalizeNamePart(m_im) || m_ot != NormalizeNamePart(m_ot))
+        auto clean = [apostropheOk](const QString &part) {
+            const QString letters = apostropheOk ? WithoutInnerApostrophes(part) : part;
+            return letters == NormalizeNamePart(letters);
+        };
+        if (!clean(m_fam) || !clean(m_im) || !clean(m_ot))
             Errors().Add(QStringLiteral("[FIO].[C1].[Фамилия, Имя или Отчество имеют некорректные символы.]"));
 
         // A name part shorter than two letters: missing, one letter, or wrong.

@@ -35,7 +35,8 @@ public:
     bool CheckSS(bool clearFirst);
     bool CheckBirthDate(bool clearFirst, bool working);
     // options may hold [FAM_EMPTY], [IM_EMPTY], [OT_EMPTY], [W_EMPTY] and
-    // [FIO_SHORT], in any letter case.
+    // [FIO_SHORT], in any letter case; [APOSTROPHE] accepts an apostrophe
+    // between two letters of a name part (Д'АРТАНЬЯН).
     bool CheckNames(bool clearFirst, const QString &options);
 
     static QString NormalizeNamePart(const QString &text);

@@ -13,13 +13,6 @@ const QString kInsert =
     QStringLiteral("insert into ma_addr (guid,lpunpp,city_id,street_id,house,ind_house,dateins,dateoper,oper_id) "
                    "values (:guid,:lpunpp,:city_id,:street_id,:house,:ind_house,:dateins,:dateoper,:oper_id)");
 
-// The rows of other sectors of the same institution and age category on a
-// street, or on a street the reference declares the same one.
-const QString kOtherSectorsOnStreet =
-    QStringLiteral("from ma_addr ma join ma_sector ms on ma.guid=ms.guid and ms.atp=:atp and ma.lpunpp=:lpunpp "
-                   "and ma.guid<>:guid and ((ma.city_id=:city_id and ma.street_id=:street_id) or "
-                   "(select ires from comparestreet(ma.city_id,ma.street_id,:city_id2,:street_id2))=1)");
-
 QString Key(const QString &house, const QString &index)
 {
     return index.isEmpty() ? house : house + QLatin1Char(' ') + index;
@@ -120,28 +113,56 @@ std::optional<QStringList> TSectorAddressBook::IntersectingHouses(const QString 
         return std::nullopt;
     }
     // One look at the street for the whole list: another sector's house 0
-    // meets every house, otherwise the same house and index.
+    // meets every house, otherwise the same house and index. The street
+    // counts together with the streets the reference declares the same one
+    // (merged into it, or the one it is merged into: what comparestreet
+    // says); they are found first, so that the rows are then read through
+    // the index of the institution's places rather than by asking the
+    // procedure about every row of the institution.
     QSet<QString> taken;
     bool wholeStreet = false;
     try {
-        m_connection->SetSQL(QStringLiteral("select distinct cast(ma.house as integer), ma.ind_house ") +
-                             kOtherSectorsOnStreet);
-        m_connection->SetParams({Atp, LpuCode, Guid, cityId, streetId, cityId, streetId},
-                                {QStringLiteral("atp"), QStringLiteral("lpunpp"), QStringLiteral("guid"),
-                                 QStringLiteral("city_id"), QStringLiteral("street_id"), QStringLiteral("city_id2"),
+        QList<QPair<QString, QString>> streets = {{cityId, streetId}};
+        m_connection->SetSQL(QStringLiteral(
+            "select city_id, street_id from street where city_idm=:city_id and street_idm=:street_id union "
+            "select city_idm, street_idm from street where city_id=:city_id2 and street_id=:street_id2 and "
+            "city_idm is not null and street_idm is not null"));
+        m_connection->SetParams({cityId, streetId, cityId, streetId},
+                                {QStringLiteral("city_id"), QStringLiteral("street_id"), QStringLiteral("city_id2"),
                                  QStringLiteral("street_id2")});
         if (!m_connection->Execute()) {
             Errors().Add(kLeadIn + m_connection->Errors().GetText());
             return std::nullopt;
         }
-        TDataSet *rows = m_connection->DataSet();
-        for (rows->First(); !rows->Eof(); rows->Next()) {
-            const QString house = rows->Fields(0).AsString();
-            if (house == QLatin1String("0"))
-                wholeStreet = true;
-            taken.insert(Key(house, rows->Fields(1).AsString()));
+        TDataSet *same = m_connection->DataSet();
+        for (same->First(); !same->Eof(); same->Next()) {
+            const QPair<QString, QString> street(same->Fields(0).AsString(), same->Fields(1).AsString());
+            if (!streets.contains(street))
+                streets << street;
         }
-        rows->Close();
+        same->Close();
+
+        m_connection->SetSQL(QStringLiteral(
+            "select distinct cast(ma.house as integer), ma.ind_house from ma_addr ma join ma_sector ms on "
+            "ma.guid=ms.guid and ms.atp=:atp where ma.lpunpp=:lpunpp and ma.guid<>:guid and ma.city_id=:city_id and "
+            "ma.street_id=:street_id"));
+        for (const auto &[city, street] : std::as_const(streets)) {
+            m_connection->SetParams({Atp, LpuCode, Guid, city, street},
+                                    {QStringLiteral("atp"), QStringLiteral("lpunpp"), QStringLiteral("guid"),
+                                     QStringLiteral("city_id"), QStringLiteral("street_id")});
+            if (!m_connection->Execute()) {
+                Errors().Add(kLeadIn + m_connection->Errors().GetText());
+                return std::nullopt;
+            }
+            TDataSet *rows = m_connection->DataSet();
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                const QString house = rows->Fields(0).AsString();
+                if (house == QLatin1String("0"))
+                    wholeStreet = true;
+                taken.insert(Key(house, rows->Fields(1).AsString()));
+            }
+            rows->Close();
+        }
     } catch (const std::exception &e) {
         Errors().Add(kLeadIn + ExceptionText(e));
         return std::nullopt;

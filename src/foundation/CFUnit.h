@@ -2,11 +2,12 @@
 
 #include "foundation/ClassCFDateUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
+#include "foundation/ClassCFFPolicyUnit.h"
 #include "foundation/ClassCFFileUnit.h"
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/ClassCFWinUnit.h"
 
-// The door to the five utility classes. They have no state, so each
+// The door to the utility classes. They have no state, so each
 // accessor hands out one shared object; TCF::String().PadLeft(...) and
 // TClassCFString::PadLeft(...) are the same call.
 class TCF {
@@ -34,6 +35,11 @@ public:
     static const TClassCFFile &File()
     {
         static const TClassCFFile instance;
+        return instance;
+    }
+    static const TClassCFFPolicy &Policy()
+    {
+        static const TClassCFFPolicy instance;
         return instance;
     }
 };

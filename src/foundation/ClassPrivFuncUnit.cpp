@@ -11,6 +11,8 @@ namespace {
 
 const QString kNoMessage = QStringLiteral("NOMESSAGE");
 
+TClassPrivFunc::TArchiverCheck g_archiverCheck = nullptr;
+
 QString CannotClearText()
 {
     return QStringLiteral("Не удалось очистить временную папку _TMP_.\r\nВозможно некоторые файлы в ней используются.");
@@ -62,6 +64,16 @@ bool TClassPrivFunc::ClearTempFolder(bool show)
         TClassBaseOne::ShowError(text);
     Settings->Errors().Add(text);
     return false;
+}
+
+void TClassPrivFunc::SetArchiverCheck(TArchiverCheck check)
+{
+    g_archiverCheck = check;
+}
+
+bool TClassPrivFunc::ArchiverAvailable()
+{
+    return g_archiverCheck ? g_archiverCheck() : true;
 }
 
 bool TClassPrivFunc::Check7z(const QString &operation)

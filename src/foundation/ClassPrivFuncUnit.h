@@ -18,8 +18,8 @@ public:
     bool PrepareTempFolder(const QString &operation = QString());
     // Removes "_tmp_" with everything in it.
     bool ClearTempFolder(bool show = true);
-    // The archiver is built into the program, so it is always there; the
-    // message stays for a build without it.
+    // Whether the archive support is usable (the archiver's own check, once
+    // it is linked in); the message names the files the program once needed.
     bool Check7z(const QString &operation = QString());
     // folder, or the setting "RepDirDef", or program folder + "Reports";
     // the folder used is remembered in "RepDirDef". Empty when none works.
@@ -27,5 +27,9 @@ public:
     // Nothing needs registering on this platform: both lists stay empty.
     bool CheckRegistration(QString &unregistered, QString &missing, bool reportOnly);
 
-    static bool ArchiverAvailable() { return true; }
+    // The archiver, which lives in a layer above this one, installs its check
+    // here; a program without one has nothing to check and counts as usable.
+    using TArchiverCheck = bool (*)();
+    static void SetArchiverCheck(TArchiverCheck check);
+    static bool ArchiverAvailable();
 };

@@ -291,6 +291,30 @@ private Q_SLOTS:
         CheckRows(apollo);
     }
 
+    void forwardOnlyReadingHoldsOneRecord()
+    {
+        const QString path = Path(QStringLiteral("OTHER.DBF"));
+        const QString out = RunPython(kPythonWrite, {path, QStringLiteral("db3")});
+        QVERIFY2(!out.startsWith(QStringLiteral("FAILED")), qPrintable(out));
+        TApolloDataSet dataModuleTable;
+        auto c = TClassConnectionBase::CreateFor(&dataModuleTable);
+        c->SetDatabaseName(path);
+        c->Execute(QStringLiteral("OEM=TRUE"));
+        c->DataSet()->SetForwardOnly(true);
+        c->SetConnected(true);
+        // The same records as read both ways, numbered as in the file (the
+        // deleted one left out), with never more than one held.
+        QStringList names;
+        QList<int> numbers;
+        for (TDataSet *t = c->DataSet(); !t->Eof(); t->Next()) {
+            names.append(c->FieldByName(QStringLiteral("name")).AsString());
+            numbers.append(t->RecNo());
+            QCOMPARE(t->RecordCount(), 1);
+        }
+        QCOMPARE(names, (QStringList{"Иванов Пётр", "Щукина Ёлка", "Пустой"}));
+        QCOMPARE(numbers, (QList<int>{1, 2, 3}));
+    }
+
     void missingFileIsReportedInErrors()
     {
         const QString path = Path(QStringLiteral("NOFILE.DBF"));

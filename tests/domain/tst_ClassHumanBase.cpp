@@ -251,6 +251,17 @@ private Q_SLOTS:
                                         << QStringList()
                                         << QStringList{"[FIO].[W4].[Имеется более одного пробела\\дефиса в поле с "
                                                        "ФИО.]"};
+        QTest::newRow("apostrophe between letters, allowed") << "Д'АРТАНЬЯН" << "ШАРЛЬ" << "ИВАНОВИЧ" << 1 << b1980
+                                                             << "[APOSTROPHE]" << QStringList() << QStringList();
+        QTest::newRow("apostrophe without the option") << "Д'АРТАНЬЯН" << "ШАРЛЬ" << "ИВАНОВИЧ" << 1 << b1980 << ""
+                                                       << QStringList{"[FIO].[C1].[Фамилия, Имя или Отчество имеют "
+                                                                      "некорректные символы.]"}
+                                                       << QStringList();
+        QTest::newRow("apostrophe at the end, allowed") << "ДАРТАНЬЯН'" << "ШАРЛЬ" << "ИВАНОВИЧ" << 1 << b1980
+                                                        << "[apostrophe]"
+                                                        << QStringList{"[FIO].[C1].[Фамилия, Имя или Отчество имеют "
+                                                                       "некорректные символы.]"}
+                                                        << QStringList();
         QTest::newRow("one separator each") << "РИМСКИЙ-КОРСАКОВ" << "ИВАН ПЕТР" << "ИВАНОВИЧ" << 1 << b1980 << ""
                                             << QStringList() << QStringList();
     }

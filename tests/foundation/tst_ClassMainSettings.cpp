@@ -426,6 +426,38 @@ private Q_SLOTS:
         }
     }
 
+    // clang-format off
+    void archiverNotUsable_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("shownTail"); // after the common text; empty: no box
+        QTest::newRow("no operation") << QString()                 << QStringLiteral("Операция отменена.");
+        QTest::newRow("operation")    << QStringLiteral("Выгрузка") << QStringLiteral("Отменена следующая операция:\r\nВыгрузка");
+        QTest::newRow("nomessage")    << QStringLiteral("nomessage") << QString();
+    }
+    // clang-format on
+    void archiverNotUsable()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, shownTail);
+        TTestProgramFolder folder;
+        TScriptedUi ui;
+        auto settings = MakeObject<TClassMainSettings>();
+        TClassPrivFunc::SetArchiverCheck([] { return false; });
+        const bool usable = settings->PrivFunc->Check7z(operation);
+        TClassPrivFunc::SetArchiverCheck(nullptr);
+        QVERIFY(!usable);
+        const QString text = QStringLiteral("Отстуствует файл архиватора 7z!!!\r\nПерепешите файл 7z.exe и 7z.dll в "
+                                            "указанное место:\r\n") +
+                             settings->ProgramFolder + QStringLiteral("\r\n");
+        QCOMPARE(settings->Errors().Lines(), QStringList{text});
+        QCOMPARE(ui.Shown.size(), shownTail.isEmpty() ? 0 : 1);
+        if (!shownTail.isEmpty()) {
+            QCOMPARE(ui.Shown[0].title, QStringLiteral("Ошибка"));
+            QCOMPARE(ui.Shown[0].text, text + shownTail);
+        }
+    }
+
     void tempFolderThatCannotBeCleared()
     {
         TTestProgramFolder folder;

@@ -84,6 +84,10 @@ bool TAddressFixture::Create()
         street(City(), CityStreet(3), "Старая", "2020-01-01"),
         street(City(), CityStreet(4), "Мира"),
         street(Settlement1(), SettlementStreet(), "Центральная"),
+        // Merged into Ленина: the reference says it is the same street.
+        QStringLiteral("insert into street (city_id,street_id,name,sokr,street_npp,city_idm,street_idm) values "
+                       "('%1','0005','Ленинская','ул',5,'%1','0001')")
+            .arg(City()),
         sector(1, 0),
         sector(2, 0),
         sector(3, 1),

@@ -14,7 +14,8 @@
 //   37002000000   Заречный р-н
 //   37002000004     Березовка д          (no streets)
 //   37000001000   Иваново г              streets 0001 Ленина ул, 0002 Садовая ул,
-//                                        0003 Старая ул (deleted), 0004 Мира ул
+//                                        0003 Старая ул (deleted), 0004 Мира ул,
+//                                        0005 Ленинская ул (merged into Ленина)
 //
 // Institution 5 has sectors 1 and 2 for adults and sector 3 for children.
 // Start in init(), Stop in cleanup().
@@ -27,8 +28,8 @@ public:
     static const QString &District2();
     static const QString &Settlement2();
     static const QString &City();
-    // Street codes of City (Lenina, Sadovaya, the deleted Staraya, Mira) and
-    // of Settlement1.
+    // Street codes of City (Lenina, Sadovaya, the deleted Staraya, Mira, the
+    // merged Leninskaya) and of Settlement1.
     static QString CityStreet(int n);
     static QString SettlementStreet();
 

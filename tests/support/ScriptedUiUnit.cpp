@@ -4,7 +4,10 @@ namespace {
 
 class TRecordingInfoView : public IInfoView {
 public:
-    explicit TRecordingInfoView(std::shared_ptr<TInfoRecord> record) : m_record(std::move(record)) {}
+    TRecordingInfoView(std::shared_ptr<TInfoRecord> record, QQueue<int> &answers)
+        : m_record(std::move(record)), m_answers(answers)
+    {
+    }
 
     void SetCaption(const QString &caption) override { m_record->caption = caption; }
     void AddLine(const QString &text, int size, TFontStyles style, TColor colour) override
@@ -61,7 +64,9 @@ public:
     int ShowInfo(bool modal, bool closable) override
     {
         m_record->shown.append({modal, closable});
-        return modal ? mrOk : 0;
+        if (!modal)
+            return 0;
+        return m_answers.isEmpty() ? mrOk : m_answers.dequeue();
     }
     void SetEnterIsOK(bool) override {}
     void SetLiveUpdate(bool) override {}
@@ -75,6 +80,7 @@ private:
     }
 
     std::shared_ptr<TInfoRecord> m_record;
+    QQueue<int> &m_answers;
 };
 
 } // namespace
@@ -149,5 +155,5 @@ std::unique_ptr<IInfoView> TScriptedUi::CreateInfoView()
 {
     auto record = std::make_shared<TInfoRecord>();
     InfoViews.push_back(record);
-    return std::make_unique<TRecordingInfoView>(record);
+    return std::make_unique<TRecordingInfoView>(record, InfoAnswers);
 }

@@ -53,6 +53,9 @@ public:
     QQueue<int> ChoiceIndexes;
     QQueue<QString> Files;
     QQueue<QString> Inputs;
+    // Answers of information windows shown modally, in order; an empty
+    // queue answers OK.
+    QQueue<int> InfoAnswers;
     std::vector<std::shared_ptr<TInfoRecord>> InfoViews;
     int Beeps = 0;
 

@@ -215,6 +215,11 @@ bool TApolloDataSet::FetchNextRow(QVector<QVariant> &row)
     return false;
 }
 
+void TApolloDataSet::RowsDropped(int count)
+{
+    m_recordNumbers.erase(m_recordNumbers.begin(), m_recordNumbers.begin() + count);
+}
+
 QVariant TApolloDataSet::DecodeField(const TDbfFieldInfo &field, const char *bytes) const
 {
     const QByteArray raw(bytes, field.width);

@@ -52,6 +52,7 @@ public:
 
 protected:
     bool FetchNextRow(QVector<QVariant> &row) override;
+    void RowsDropped(int count) override;
 
 private:
     QVariant DecodeField(const TDbfFieldInfo &field, const char *bytes) const;

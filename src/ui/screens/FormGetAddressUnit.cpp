@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kLabelWidth = 96;
+constexpr int kLabelWidth = 108;
 
 const char *const kLevelNames[] = {"Reg", "Raion", "City", "Village", "Street"};
 const char *const kLevelCaptions[] = {"Область", "Район", "Город", "Село", "Улица"};

@@ -14,6 +14,7 @@
 #include "ui/framework/frames/FrameBaseEditUnit.h"
 #include "ui/framework/frames/FrameBaseFrameArrayUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+#include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/list/FrameFilterGridUnit.h"
 #include "ui/screens/FrameSelectMADeptUnit.h"
 #include "ui/screens/FrameSelectMADoctorUnit.h"
@@ -78,6 +79,9 @@ TFormSectorReestr::TFormSectorReestr(QWidget *parent) : TFormRegistry(parent), m
     FrFilter->SetAdvancedToggle(false);
 
     FrGrid->SetKeyFields({QStringLiteral("guid")});
+    // Every row counts its addresses: ask the result for little more than a
+    // screen at a time, so that opening the list counts only what is shown.
+    FrGrid->FrameDataSource->PageSize = 40;
     SetMode(0);
 }
 

@@ -156,6 +156,18 @@ private Q_SLOTS:
         }
     }
 
+    // A street the reference merged into Ленина is the same street: its
+    // houses in another sector meet the same houses of Ленина.
+    void crossingThroughAMergedStreet()
+    {
+        QVERIFY2(m_fx.AddRows(2, {TAddressFixture::City() + QStringLiteral(" 0005 2")}), qPrintable(m_fx.Error));
+        TFormSectorAddrHS form;
+        Prepare(form);
+        AddThroughDialog(form, {QStringLiteral("1-3")}, {int(mrNo)});
+        QCOMPARE(m_fx.Rows(1), Lenina(QStringList{"1", "3"}));
+        QVERIFY2(m_fx.ShownText().contains(QStringLiteral("Данный адрес:")), qPrintable(m_fx.ShownText()));
+    }
+
     // A write that fails halfway leaves nothing of the list, and says why.
     void aFailedListAddsNothing()
     {

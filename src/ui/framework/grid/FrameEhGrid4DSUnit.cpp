@@ -6,6 +6,7 @@
 #include "foundation/CFUnit.h"
 #include "foundation/ExceptionsUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "ui/framework/grid/ClassXLSGridUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
@@ -37,7 +38,9 @@ void TFrameEhGrid4DS::RecordQueryError(const QString &reason, const QString &det
 
 TFrameEhGrid4DS::TExcelWriter &TFrameEhGrid4DS::ExcelWriter()
 {
-    static TExcelWriter writer;
+    static TExcelWriter writer = [](TFrameEhGrid4DS &frame, const QString &fileName, bool selectedOnly) {
+        return TClassXLSGrid::ExportGrid(frame, fileName, -1, false, 1, 1, !selectedOnly) >= 0;
+    };
     return writer;
 }
 

@@ -111,6 +111,14 @@ public:
     bool ShowErrors = true;
     bool UseColors = false;
     QString &WhereMarker = m_gridQuery.WhereMarker; // the token of the base SQL the conditions replace
+    // What the workbook export takes besides the rows: titles split at "|"
+    // into several title rows, the display formats of fields ("#,##0.00",
+    // by upper-cased field name) and the footer rows (upper-cased field name
+    // to text), with FooterParams turning a footer text into the one written.
+    bool UseMultiTitle = false;
+    QHash<QString, QString> DisplayFormats;
+    QList<QHash<QString, QString>> FooterRows;
+    std::function<QString(int footerRow, const QString &field, const QString &text)> FooterParams;
 
     // --- hooks
     // Writes the grid's rows (the marked ones, or all) into a workbook file.

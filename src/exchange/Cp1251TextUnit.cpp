@@ -1,0 +1,106 @@
+#include "exchange/Cp1251TextUnit.h"
+
+#include "foundation/CodecUnit.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+class TCp1251Table {
+public:
+    TCp1251Table() : m_bytes(std::make_unique<std::array<char, 65536>>())
+    {
+        m_bytes->fill(0);
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const QString decoded = Codec::FromCp1251(QByteArray(1, static_cast<char>(b)));
+            if (decoded.size() == 1 && decoded.front() != QChar(QChar::ReplacementCharacter))
+                (*m_bytes)[decoded.front().unicode()] = static_cast<char>(b);
+        }
+    }
+    // 0 for a character the code page lacks (no upper character maps to 0).
+    char Byte(char16_t unit) const { return (*m_bytes)[unit]; }
+
+private:
+    std::unique_ptr<std::array<char, 65536>> m_bytes;
+};
+
+const TCp1251Table &Table()
+{
+    static const TCp1251Table table;
+    return table;
+}
+
+bool IsPair(const char16_t *units, qsizetype i, qsizetype size)
+{
+    return QChar::isHighSurrogate(units[i]) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]);
+}
+
+} // namespace
+
+namespace Cp1251Text {
+
+void Append(QByteArray &out, const QString &text, bool escape)
+{
+    const TCp1251Table &table = Table();
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u >= 0x80) {
+            const char b = table.Byte(u);
+            if (IsPair(units, i, size))
+                ++i;
+            out.append(b != 0 ? b : '?');
+            continue;
+        }
+        if (escape) {
+            switch (u) {
+            case u'&':
+                out.append("&amp;", 5);
+                continue;
+            case u'<':
+                out.append("&lt;", 4);
+                continue;
+            case u'>':
+                out.append("&gt;", 4);
+                continue;
+            case u'"':
+                out.append("&quot;", 6);
+                continue;
+            case u'\'':
+                out.append("&apos;", 6);
+                continue;
+            default:
+                break;
+            }
+        }
+        out.append(static_cast<char>(u));
+    }
+}
+
+QString Representable(const QString &text)
+{
+    const TCp1251Table &table = Table();
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && units[i] < 0x80)
+        ++i;
+    if (i == size)
+        return text;
+    QString out = text.left(i);
+    for (; i < size; ++i) {
+        const char16_t u = units[i];
+        if (u < 0x80 || table.Byte(u) != 0) {
+            out.append(QChar(u));
+            continue;
+        }
+        if (IsPair(units, i, size))
+            ++i;
+        out.append(QLatin1Char('?'));
+    }
+    return out;
+}
+
+} // namespace Cp1251Text

@@ -1,0 +1,257 @@
+#include "service/ClassBackupUnit.h"
+
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/firebird/FirebirdServicesUnit.h"
+#include "foundation/ClassCFDialogUnit.h"
+#include "foundation/ClassCFFileUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/ClockUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// clang-format off
+const QString kC1 = QStringLiteral("[BR].[C1].[Не обнаружено подключение к БД.]");
+const QString kC2 = QStringLiteral("[BR].[C2].[Не обнаружен файл gbak.exe.]");
+const QString kC3 = QStringLiteral("[BR].[C3].[Не удалось создать папку BackUp.]");
+const QString kC4 = QStringLiteral("[BR].[C4].[Не удалось удалить старый файл gbk.]");
+const QString kC5 = QStringLiteral("[BR].[C5].[Не удалось отключить БД перед BR.]");
+const QString kC6 = QStringLiteral("[BR].[C6].[Не удалось сделать BACKUP.]");
+const QString kC7 = QStringLiteral("[BR].[C7].[Не удалось удалить файл GDB перед RESTORE.]");
+const QString kC8 = QStringLiteral("[BR].[C8].[Не удалось сделать RESTORE.]");
+const QString kC9 = QStringLiteral("[BR].[C9].[Не удалось подключить БД после BR.]");
+// clang-format on
+
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+constexpr int kDefaultPeriod = 45;
+
+// Whatever is written must be on the disk before the rename that makes it
+// the database, and the rename itself before anyone relies on it.
+bool SyncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Moves from over to in one step: a reader sees the old file or the new.
+bool ReplaceFile(const QString &from, const QString &to, QString *reason)
+{
+    if (!SyncFile(from)) {
+        *reason = QStringLiteral("не удалось записать на диск ") + from;
+        return false;
+    }
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        *reason = QStringLiteral("не удалось переименовать ") + from + QStringLiteral(" в ") + to;
+        return false;
+    }
+    SyncFile(QFileInfo(to).absolutePath());
+    return true;
+}
+
+bool RemoveIfPresent(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+    return !QFileInfo::exists(path);
+}
+
+} // namespace
+
+TClassBackup::TClassBackup(TClassMainSettings &settings, TClassConnectionBase &main)
+    : m_settings(settings), m_main(main)
+{
+    SetVersion(QStringLiteral("TClassBackup"), QStringLiteral("1.0.0.1"), QStringLiteral("13.12.2026"));
+}
+
+QString TClassBackup::BackupFolder() const
+{
+    return m_settings.ProgramFolder + QStringLiteral("BackUp");
+}
+
+QString TClassBackup::BackupFile() const
+{
+    return BackupFolder() + QLatin1Char('/') + QFileInfo(m_settings.DBParam->DatabaseFileName).completeBaseName() +
+           QStringLiteral(".gbk");
+}
+
+QString TClassBackup::RestoreFile() const
+{
+    const QFileInfo database(m_settings.DBParam->DatabasePath);
+    return database.absolutePath() + QLatin1Char('/') + database.completeBaseName() + QStringLiteral("_rest.") +
+           database.suffix();
+}
+
+void TClassBackup::Step(const QString &name)
+{
+    if (OnStep)
+        OnStep(name);
+}
+
+void TClassBackup::RunBackupRestore(QString &errorText)
+{
+    Errors().Clear();
+    QStringList codes;
+    QStringList reasons;
+    const auto fail = [&](const QString &code, const QString &reason = QString()) {
+        codes.append(code);
+        if (!reason.isEmpty())
+            reasons.append(reason);
+    };
+    const FirebirdServices::TLogin login{m_settings.DBParam->UserName(), m_settings.DBParam->Password(), ServiceName};
+    const QString database = m_settings.DBParam->DatabasePath;
+    const QString backup = BackupFile();
+    const QString restored = RestoreFile();
+    QString reason;
+    try {
+        Step(QStringLiteral("check"));
+        if (!m_main.GetConnected())
+            fail(kC1);
+        else if (!FirebirdServices::Available(login, &reason))
+            fail(kC2, reason);
+        else if (!TClassCFFile::PrepareFolder(BackupFolder(), false, true))
+            fail(kC3);
+        else if (!RemoveIfPresent(backup))
+            fail(kC4);
+        else {
+            Step(QStringLiteral("disconnect"));
+            if (!m_main.Disconnect())
+                fail(kC5);
+            else {
+                Step(QStringLiteral("backup"));
+                if (!FirebirdServices::Backup(login, database, backup, nullptr, &reason)) {
+                    QFile::remove(backup);
+                    fail(kC6, reason);
+                } else if (Step(QStringLiteral("clear")), !RemoveIfPresent(restored)) {
+                    fail(kC7);
+                } else {
+                    Step(QStringLiteral("restore"));
+                    bool ok = FirebirdServices::Restore(login, backup, restored, nullptr, &reason);
+                    if (ok) {
+                        Step(QStringLiteral("replace"));
+                        ok = ReplaceFile(restored, database, &reason);
+                    }
+                    if (!ok) {
+                        QFile::remove(restored);
+                        fail(kC8, reason);
+                    }
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        reasons.append(ExceptionText(e));
+        if (codes.isEmpty())
+            codes.append(kC8);
+    }
+    // Whatever happened, the program goes on with its database.
+    Step(QStringLiteral("reconnect"));
+    if (!m_main.GetConnected() && !m_main.Connect())
+        fail(kC9);
+    Step(QStringLiteral("done"));
+
+    errorText = codes.join(QStringLiteral("\r\n"));
+    if (errorText.isEmpty())
+        return;
+    Errors().AddList(codes + reasons);
+    const QString details =
+        reasons.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reasons.join(QStringLiteral("\r\n"));
+    if (errorText.contains(QStringLiteral("[BR].[C8]"))) {
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Возникли КРИТИЧЕСКИЕ ошибки при резервировании:\r\n") + errorText +
+                                         QStringLiteral("\r\n") + QStringLiteral("Программа будет закрыта!") + details,
+                                     QStringLiteral("Ошибка"));
+        if (CloseProgram)
+            CloseProgram();
+    } else {
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Возникли ошибки при резервировании:\r\n") + errorText + details,
+                                     QStringLiteral("Ошибка"));
+    }
+}
+
+void TClassBackup::RunFromMenu()
+{
+    QString errorText;
+    RunBackupRestore(errorText);
+    if (RefreshLists)
+        RefreshLists();
+}
+
+int TClassBackup::ReminderPeriod(const QString &stored)
+{
+    bool ok = false;
+    const int period = stored.trimmed().toInt(&ok);
+    return ok ? period : kDefaultPeriod;
+}
+
+bool TClassBackup::ReminderDue(int period, const QString &last, const QDate &today)
+{
+    if (period == 0)
+        return false;
+    QDate date = QDate::fromString(last.trimmed(), kDateFormat);
+    if (!date.isValid())
+        date = QDate(1899, 12, 30); // day 0 of the calendar the dates count from
+    return date.daysTo(today) > period;
+}
+
+int TClassBackup::PeriodToStore(const QString &entered)
+{
+    bool ok = false;
+    const int period = entered.trimmed().toInt(&ok);
+    return ok ? qAbs(period) : kDefaultPeriod;
+}
+
+void TClassBackup::BackupReminder()
+{
+    const int period = ReminderPeriod(m_settings.ReadParam(QStringLiteral("BackUpDays")));
+    const QDate today = TClock::CurrentDate();
+    if (!ReminderDue(period, m_settings.ReadParam(QStringLiteral("BackUpLast")), today))
+        return;
+    const QString question = QStringLiteral("Обнаружено, что с момента последнего\r\nсохранения копии и упаковки БД "
+                                            "прошло\r\nболее ") +
+                             QString::number(period) + QStringLiteral(" дней (можно выставить в настройках).") +
+                             QStringLiteral("\r\n") +
+                             QStringLiteral("Рекомендуется выполнить резервирование и упаковку.") +
+                             QStringLiteral("\r\n") + QStringLiteral("ПРОДОЛЖИТЬ ОПЕРАЦИЮ?");
+    if (TClassCFDialog::MessageDialog(question, QStringLiteral("Выбор"), mbOK | mbCancel, mtConfirmation) != mrOk)
+        return;
+    QString errorText;
+    RunBackupRestore(errorText);
+    if (errorText.isEmpty())
+        m_settings.WriteParam(QStringLiteral("BackUpLast"), today.toString(kDateFormat));
+    if (RefreshLists)
+        RefreshLists();
+}
+
+void TClassBackup::CleanUp(bool institutionChosen)
+{
+    if (!institutionChosen) {
+        TClassCFDialog::ShowWarningBox(QStringLiteral("Не выбрано ЛПУ!"), QStringLiteral("Внимание"));
+        return;
+    }
+    const QString question =
+        QStringLiteral("Будет выполнена оптимизация участков для ЛПУ:\r\n- Очищены непривязанные к "
+                       "участкам адреса\r\nПРОДОЛЖИТЬ ОПЕРАЦИЮ?");
+    if (TClassCFDialog::MessageDialog(question, QStringLiteral("Внимание"), mbOK | mbCancel, mtConfirmation) == mrOk) {
+        // The whole database, not only the chosen institution: an address of
+        // no sector belongs to nobody.
+        if (m_main.Execute(QStringLiteral(
+                "delete from ma_addr a where not exists (select * from ma_sector s where s.guid=a.guid)")) &&
+            m_main.Commit()) {
+            TClassCFDialog::ShowInfoBox(QStringLiteral("Выполнено!"));
+        } else {
+            m_main.Rollback();
+            TClassCFDialog::ShowErrorBox(QStringLiteral("Ошибка при оптимизации ЛПУ!"), QStringLiteral("Ошибка"));
+        }
+    }
+    if (RefreshLists)
+        RefreshLists();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "foundation/ClassBaseOneUnit.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class TClassConnectionBase;
+class TClassMainSettings;
+
+// Upkeep of the database file: a backup and an immediate restore from it,
+// which rebuilds and compacts the database; the reminder that offers it
+// after a number of days; and the clean-up of addresses no sector holds.
+//
+// The database file is never deleted before its replacement is known to be
+// good: the backup is made and checked, restored into a new file beside the
+// database, that file is opened, and only then does it take the database's
+// name by one rename. A failure (or the process dying) at any step leaves
+// either the old database or the new one under the name, never neither.
+class TClassBackup : public TClassBaseOne {
+public:
+    TClassBackup(TClassMainSettings &settings, TClassConnectionBase &main);
+
+    // The service manager that makes backups; what "gbak.exe" stood for.
+    QString ServiceName = QStringLiteral("service_mgr");
+    std::function<void()> RefreshLists;
+    // Asked to end the program after a critical failure.
+    std::function<void()> CloseProgram;
+    // Called before each step with its name ("backup", "restore", ...), for
+    // whoever wants to watch the run.
+    std::function<void(const QString &step)> OnStep;
+
+    // The backup folder and the file names the operation uses.
+    QString BackupFolder() const;
+    QString BackupFile() const;
+    // The restore target beside the database before it takes its name.
+    QString RestoreFile() const;
+
+    // "Выполнить резервирование БД": the combined operation; the error text
+    // is empty on success. Shows its own boxes.
+    void RunBackupRestore(QString &errorText);
+    // The menu item: RunBackupRestore, then the lists are refreshed.
+    void RunFromMenu();
+    // Once when the main window is shown: asks after the period has passed.
+    void BackupReminder();
+    // "Очистка \"мусорных\" записей": deletes addresses of no sector.
+    void CleanUp(bool institutionChosen);
+
+    // "BackUpDays": 45 when empty or not a number.
+    static int ReminderPeriod(const QString &stored);
+    // Whether more than period whole days lie between the stored last date
+    // ("dd.mm.yyyy"; empty or unreadable counts as day 0 of the calendar)
+    // and today. A period of 0 never reminds.
+    static bool ReminderDue(int period, const QString &last, const QDate &today);
+    // The entered text of the settings dialog as it is stored: its absolute
+    // value, 45 when empty.
+    static int PeriodToStore(const QString &entered);
+
+private:
+    void Step(const QString &name);
+    TClassMainSettings &m_settings;
+    TClassConnectionBase &m_main;
+};
