@@ -53,6 +53,11 @@ void TModalDriver::Poll()
     // Only inside the window's modal loop: a log shown modal while its work
     // still runs (and lets events through) waits for the user only later.
     const bool inModalLoop = QThread::currentThread()->loopLevel() > m_baseLevel;
+    // A window whose action is still running is not the next one's target:
+    // while that action opens a further window, the events it lets through
+    // would otherwise hand the next action to the window beneath.
+    if (modal && m_busy.contains(modal))
+        modal = nullptr;
     if (inModalLoop && modal && !m_current && !m_actions.isEmpty() && !modal->isActiveWindow()) {
         if (m_activating != modal) {
             m_activating = modal;
@@ -74,8 +79,12 @@ void TModalDriver::Poll()
         // further modal window needs the polls inside that window's loop.
         const TAction action = m_actions.dequeue();
         QTimer::singleShot(0, this, [this, action, target = QPointer<QWidget>(modal)] {
-            if (target)
+            if (target) {
+                m_busy.append(target);
                 action(target);
+                m_busy.removeAll(target);
+                m_busy.removeAll(nullptr);
+            }
             m_clock.restart();
         });
         m_clock.restart();

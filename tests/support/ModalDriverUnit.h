@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
@@ -47,6 +48,9 @@ private:
     // The modal window waited for until Qt makes it the active window: keys
     // sent before that may miss its shortcuts (F9, Esc).
     QPointer<QWidget> m_activating;
+    // Windows whose action has not returned yet (it may be waiting in a
+    // nested window of its own): they take no further action until then.
+    QList<QPointer<QWidget>> m_busy;
     QElapsedTimer m_activationClock;
     QTimer m_timer;
     QElapsedTimer m_clock;

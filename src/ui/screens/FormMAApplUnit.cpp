@@ -696,6 +696,11 @@ QStringList TFormMAAppl::HelpLines()
 
 void TFormMAAppl::ActionHelpExecute()
 {
+    ShowHelp();
+}
+
+void TFormMAAppl::ShowHelp()
+{
     std::unique_ptr<IInfoView> view = Ui().CreateInfoView();
     if (auto *window = dynamic_cast<QWidget *>(view.get()))
         window->resize(window->width() + 200, window->height());

@@ -100,6 +100,9 @@ public:
 
     // The text of the help window, line by line.
     static QStringList HelpLines();
+    // The help window of the list (F1), also the main window's
+    // "Справка по заявлениям".
+    static void ShowHelp();
 
 private:
     void BuildFilterPanel();

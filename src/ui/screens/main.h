@@ -14,6 +14,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
+class TClassConnectionBase;
 class TClassLpu;
 class TClassMainSettings;
 class TClassSector;
@@ -197,6 +198,9 @@ private:
     bool RequireLpu();
     // The screen an item opens is not part of this build.
     void NotInThisBuild(const QString &item);
+    // A connection on the window's database for a service operation; null
+    // (reason shown) when there is none.
+    std::unique_ptr<TClassConnectionBase> MainConnection();
     // The first column of the first row of a statement; -1 (reason shown) when it fails.
     int CountOf(const QString &sql);
     // The guards against a tampered program; false stops the start.

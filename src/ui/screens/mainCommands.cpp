@@ -5,25 +5,33 @@
 
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
+#include "database/dbf/ApolloDataSetUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassMADeptUnit.h"
 #include "domain/ClassMADoctorUnit.h"
 #include "domain/ClassSectorUnit.h"
+#include "exchange/UnitUploadSector.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "service/ClassBackupUnit.h"
+#include "service/ClassRefLoaderUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/list/FormGridViewUnit.h"
+#include "ui/screens/FormBackupSettingsUnit.h"
+#include "ui/screens/FormMAApplUnit.h"
 #include "ui/screens/FormMADeptUnit.h"
 #include "ui/screens/FormMADoctorUnit.h"
 #include "ui/screens/FormSectorAddrBaseUnit.h"
 #include "ui/screens/FormSectorReestrUnit.h"
 #include "ui/screens/FrameSelectLpuUnit.h"
+#include "ui/screens/ReportDialogUnit.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -251,12 +259,13 @@ void TFormMain::ReportClick(int number)
 
 void TFormMain::RunApplications()
 {
-    NotInThisBuild(NAppl->text());
+    TFormMAAppl::OpenForLpu(this, GetData(), &Lpu(), Settings.get());
 }
 
 void TFormMain::RunExport(int kind)
 {
-    NotInThisBuild((kind == 1 ? NExportMerge : kind == 2 ? NExportAll : NExportDoctDept)->text());
+    // The window has made the checks of the item already.
+    UnitUploadSector::UploadSectors(Lpu(), kind);
 }
 
 void TFormMain::RunMergeSectors()
@@ -266,35 +275,70 @@ void TFormMain::RunMergeSectors()
 
 void TFormMain::RunReferenceLoading()
 {
-    NotInThisBuild(NLoadRef->text());
+    std::unique_ptr<TClassConnectionBase> main = MainConnection();
+    if (!main)
+        return;
+    TApolloDataSet dbfTable;
+    TClassRefLoader loader(*Settings, *main, &dbfTable);
+    loader.LoadReferences();
 }
 
 void TFormMain::RunBackup()
 {
-    NotInThisBuild(NBackup->text());
+    std::unique_ptr<TClassConnectionBase> main = MainConnection();
+    if (!main)
+        return;
+    TClassBackup backup(*Settings, *main);
+    backup.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+    backup.RunFromMenu();
 }
 
 void TFormMain::RunCleanUp()
 {
-    NotInThisBuild(NCleanUp->text());
+    std::unique_ptr<TClassConnectionBase> main = MainConnection();
+    if (!main)
+        return;
+    TClassBackup backup(*Settings, *main);
+    backup.CleanUp(!Lpu().IsEmpty());
 }
 
 void TFormMain::RunSettingsDialog()
 {
-    NotInThisBuild(NSettings->text());
+    TFormBackupSettings::Execute(*Settings, [this] { RefreshAddressLists(); });
 }
 
 void TFormMain::RunReport(int number)
 {
-    NotInThisBuild((number == 1 ? NReport1 : NReport2)->text());
+    RunReportDialog(this, GetData(), number, &Sector(), &Lpu(), *Settings);
 }
 
 void TFormMain::ShowApplicationsHelp()
 {
-    NotInThisBuild(NHelpAppl->text());
+    TFormMAAppl::ShowHelp();
 }
 
-void TFormMain::RemindBackup() {}
+void TFormMain::RemindBackup()
+{
+    std::unique_ptr<TClassConnectionBase> main = MainConnection();
+    if (!main)
+        return;
+    TClassBackup backup(*Settings, *main);
+    backup.RefreshLists = [this] { RefreshAddressLists(); };
+    backup.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+    backup.BackupReminder();
+}
+
+std::unique_ptr<TClassConnectionBase> TFormMain::MainConnection()
+{
+    if (!GetData())
+        return nullptr;
+    try {
+        return TClassConnectionBase::CreateFor(GetData());
+    } catch (const std::exception &e) {
+        ShowFormError(ExceptionText(e));
+        return nullptr;
+    }
+}
 
 // --- Помощь -----------------------------------------------------------------------------------------
 

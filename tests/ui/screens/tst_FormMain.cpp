@@ -8,6 +8,7 @@
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassSectorUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/ClockUnit.h"
 #include "foundation/CodecUnit.h"
 #include "startup/ProgramEntryUnit.h"
 #include "startup/dmod.h"
@@ -105,6 +106,12 @@ QStringList Column(TFrameEhGrid4DS &grid, const QString &field)
     return values;
 }
 
+// The date of the last backup as the settings keep it.
+void BackedUpOn(const QString &date)
+{
+    TClassMainSettings().WriteParam(QStringLiteral("BackUpLast"), date);
+}
+
 } // namespace
 
 class TestFormMain : public QObject {
@@ -113,6 +120,8 @@ class TestFormMain : public QObject {
     // A program folder alone for the start, the registries' world for the
     // window at work; each test starts the one it needs.
     TRegistryWorld m_fx;
+    // The last backup's date the window finds at its start.
+    QString m_backedUp;
 
     int RunProgram()
     {
@@ -123,6 +132,7 @@ class TestFormMain : public QObject {
     // The window of a run over the fixture's database, shown and active.
     std::unique_ptr<TFormMain> Start()
     {
+        BackedUpOn(m_backedUp);
         auto form = MakeObject<TFormMain>();
         form->AttachDatabase(&m_fx.Database());
         form->show();
@@ -141,7 +151,13 @@ class TestFormMain : public QObject {
     }
 
 private Q_SLOTS:
-    void init() { QVERIFY2(m_fx.Start(TTestFrame::TWith::Folder), qPrintable(m_fx.Error)); }
+    void init()
+    {
+        QVERIFY2(m_fx.Start(TTestFrame::TWith::Folder), qPrintable(m_fx.Error));
+        // A backup made today: the reminder stays out of the tests that do
+        // not ask for it.
+        m_backedUp = TClock::CurrentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    }
     void cleanup() { m_fx.Stop(); }
 
     void captionAndSettings()
@@ -501,6 +517,139 @@ private Q_SLOTS:
         QCOMPARE(refused, refusal.isEmpty() ? QStringList() : QStringList{refusal});
         if (!refusal.isEmpty())
             QCOMPARE(m_fx.Everything(), before);
+    }
+
+    // clang-format off
+    void remindsOfABackupWhenDue_data()
+    {
+        QTest::addColumn<int>("daysAgo"); // -1: never backed up
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("never")        << -1 << true;
+        QTest::newRow("46 days ago")  << 46 << true;
+        QTest::newRow("45 days ago")  << 45 << false;
+        QTest::newRow("today")        << 0  << false;
+    }
+    // clang-format on
+    // Once the window is up it offers a backup after 45 days; declining
+    // keeps the date, so it asks again next time.
+    void remindsOfABackupWhenDue()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(bool, asked);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        const QString last =
+            daysAgo < 0 ? QString() : TClock::CurrentDate().addDays(-daysAgo).toString(QStringLiteral("dd.MM.yyyy"));
+        m_backedUp = last;
+        auto form = Start();
+        QTest::qWait(50);
+        QStringList questions;
+        for (const TShownItem &shown : std::as_const(m_fx.Ui().Shown))
+            if (shown.text.startsWith(QStringLiteral("Обнаружено, что с момента последнего")))
+                questions << shown.title;
+        QCOMPARE(questions, asked ? QStringList{QStringLiteral("Выбор")} : QStringList());
+        QCOMPARE(TClassMainSettings().ReadParam(QStringLiteral("BackUpLast")), last);
+    }
+
+    // clang-format off
+    void menuItemsOpenTheirScreens_data()
+    {
+        QTest::addColumn<QString>("item");   // the action's object name
+        QTest::addColumn<QString>("lpu");    // the institution chosen
+        QTest::addColumn<QString>("window"); // the class of the modal window it opens
+        QTest::newRow("applications")           << "NAppl"     << "5" << "TFormMAAppl";
+        QTest::newRow("address list report")    << "NReport1"  << "5" << "TFormFrameArray";
+        QTest::newRow("not optimal report")     << "NReport2"  << "5" << "TFormFrameArray";
+        QTest::newRow("backup settings")        << "NSettings" << ""  << "TFormBackupSettings";
+    }
+    // clang-format on
+    // Each item reaches its screen; Esc closes it and leaves the data alone.
+    void menuItemsOpenTheirScreens()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, lpu);
+        QFETCH(QString, window);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(lpu, lpu.isEmpty() ? QString() : TRegistryWorld::kFirst, QStringLiteral("0"));
+        auto form = Start();
+        const QStringList before = m_fx.Everything();
+        auto *action = form->findChild<QAction *>(item);
+        QVERIFY(action);
+        TModalDriver driver;
+        driver.Then([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        action->trigger();
+        QVERIFY(!driver.TimedOut);
+        QCOMPARE(driver.Handled, QStringList{window});
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
+        QCOMPARE(m_fx.Everything(), before);
+    }
+
+    // "Справка по заявлениям" is the application list's own help.
+    void applicationsHelp()
+    {
+        auto form = MakeObject<TFormMain>();
+        form->NHelpAppl->trigger();
+        QCOMPARE(m_fx.Ui().InfoViews.size(), size_t(1));
+        const auto &help = *m_fx.Ui().InfoViews.front();
+        QCOMPARE(help.caption, QStringLiteral("Справка по заявлениям"));
+        QCOMPARE(help.lines.value(0).text, QStringLiteral("Последовательность прикрепления людей по заявлениям:"));
+        QCOMPARE(help.shown, (QVector<QPair<bool, bool>>{{true, true}}));
+    }
+
+    // clang-format off
+    void cleanUpRemovesAddressesOfNoSector_data()
+    {
+        QTest::addColumn<QString>("lpu");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("box");     // the last box shown
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("confirmed")       << "5" << int(mrOk)     << "Выполнено!"      << true;
+        QTest::newRow("declined")        << "5" << int(mrCancel) << "Будет выполнена" << false;
+        QTest::newRow("no institution")  << ""  << int(mrOk)     << "Не выбрано ЛПУ!" << false;
+    }
+    // clang-format on
+    void cleanUpRemovesAddressesOfNoSector()
+    {
+        QFETCH(QString, lpu);
+        QFETCH(int, answer);
+        QFETCH(QString, box);
+        QFETCH(bool, removed);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        const QString orphan = QStringLiteral("{0A000000-0000-0000-0000-000000000001}");
+        QVERIFY2(m_fx.Run({QStringLiteral("insert into ma_addr (guid,lpunpp,city_id,street_id,house,ind_house) "
+                                          "select '%1',lpunpp,city_id,street_id,house,ind_house from ma_addr "
+                                          "where guid='%2' rows 1")
+                               .arg(orphan, TRegistryWorld::kFirst)}),
+                 qPrintable(m_fx.Error));
+        const auto count = [this](const QString &where) {
+            return m_fx.Rows(QStringLiteral("select count(*) from ma_addr where ") + where).value(0).toInt();
+        };
+        const int kept = count(QStringLiteral("guid<>'") + orphan + QLatin1Char('\''));
+        SaveSelections(lpu, QString(), QStringLiteral("0"));
+        auto form = Start();
+        m_fx.Ui().Answers.enqueue(answer);
+        form->NCleanUp->trigger();
+        QVERIFY(!m_fx.Ui().Shown.isEmpty());
+        QVERIFY2(m_fx.Ui().Shown.last().text.startsWith(box), qPrintable(m_fx.ShownText()));
+        QCOMPARE(count(QStringLiteral("guid='") + orphan + QLatin1Char('\'')), removed ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("guid<>'") + orphan + QLatin1Char('\'')), kept);
+    }
+
+    // "Загрузка справочников" with the demo set: the three tables filled,
+    // and the institution chooser finds the demo's institutions.
+    void loadsTheDemoReferences()
+    {
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        auto form = Start();
+        m_fx.Ui().Files.enqueue(QStringLiteral(QV_DEMO_DIR "/references.zip"));
+        form->NLoadRef->trigger();
+        QVERIFY(!m_fx.Ui().InfoViews.empty());
+        const QStringList log = m_fx.Ui().InfoViews.back()->Texts();
+        QVERIFY2(log.filter(QStringLiteral("Загружается файл - ")).size() == 3, qPrintable(log.join('\n')));
+        for (const QString &table : {QStringLiteral("lpu"), QStringLiteral("city"), QStringLiteral("street")})
+            QVERIFY2(m_fx.Rows(QStringLiteral("select count(*) from ") + table).value(0).toInt() > 0,
+                     qPrintable(table));
+        QCOMPARE(m_fx.Rows(QStringLiteral("select count(*) from city where city_id not starting with '37'")),
+                 QStringList{QStringLiteral("0")});
     }
 };
 
