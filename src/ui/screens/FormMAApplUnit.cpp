@@ -1,5 +1,7 @@
 #include "ui/screens/FormMAApplUnit.h"
 
+#include "exchange/UnitUploadSector.h"
+
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
 #include "domain/ClassLpuUnit.h"
@@ -233,11 +235,11 @@ void TFormMAAppl::BuildOperations()
         item(QStringLiteral("Сменить тип заявки на \"Открепление\" у выделенных"), [this] { NSetDetachExecute(); });
     menu->addSeparator();
     NUploadMerge =
-        item(QStringLiteral("Отгрузить заявления в файл для слияния (не в ФОМС!)"), [this] { NExchangeExecute(); });
+        item(QStringLiteral("Отгрузить заявления в файл для слияния (не в ФОМС!)"), [this] { NUploadExecute(2); });
     NLoadMerge =
-        item(QStringLiteral("Загрузить данные по заявлениям из файла слияния"), [this] { NExchangeExecute(); });
+        item(QStringLiteral("Загрузить данные по заявлениям из файла слияния"), [this] { NLoadMergeExecute(); });
     menu->addSeparator();
-    NUploadFoms = item(QStringLiteral("Выгрузить в файл для отправки в ФОМС"), [this] { NExchangeExecute(); });
+    NUploadFoms = item(QStringLiteral("Выгрузить в файл для отправки в ФОМС"), [this] { NUploadExecute(1); });
     NMarkUnprocessed->setData(0);
     NMarkProcessed->setData(1);
     NUploadMerge->setData(2);
@@ -657,11 +659,22 @@ void TFormMAAppl::NSetDetachExecute()
              QStringLiteral("Ошибка при обработке данных!!!"));
 }
 
-void TFormMAAppl::NExchangeExecute()
+void TFormMAAppl::NUploadExecute(int kind)
 {
-    TClassCFDialog::ShowInfoBox(QStringLiteral("Файлы обмена заявлениями (выгрузка для ФОМС, файл слияния и его "
-                                               "загрузка)\r\nпоявятся вместе с обменом файлами."),
-                                QStringLiteral("Информация"));
+    UnitUploadSector::ExportApplFromMenu(&Lpu(), kind);
+    ApplyFilter();
+}
+
+void TFormMAAppl::NLoadMergeExecute()
+{
+    if (Lpu().IsEmpty()) {
+        TClassCFDialog::ShowWarningBox(QStringLiteral("Не выбрано ЛПУ!"), QStringLiteral("Внимание"));
+        return;
+    }
+    TClassCFDialog::ShowInfoBox(
+        QStringLiteral(
+            "Операция \"Загрузить данные по заявлениям из файла слияния\" недоступна в этой сборке программы."),
+        QStringLiteral("Информация"));
     ApplyFilter();
 }
 

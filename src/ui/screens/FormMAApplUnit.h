@@ -90,7 +90,9 @@ public:
     void NSetDateExecute();
     void NSetDetachExecute();
     // The exchange files come with the exchange of files.
-    void NExchangeExecute();
+    // kind 1: the file for the fund; 2: the merge file.
+    void NUploadExecute(int kind);
+    void NLoadMergeExecute();
     // The filter panel into the conditions, then the quick search; the list
     // runs again.
     void ApplyFilter();

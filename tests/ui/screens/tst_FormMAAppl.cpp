@@ -7,6 +7,7 @@
 #include "domain/ClassLpuUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "support/DomainFixtureUnit.h"
+#include "support/ExchangePeersUnit.h"
 #include "support/KeyboardUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
@@ -212,6 +213,36 @@ private Q_SLOTS:
         QCOMPARE(shown.at(1).text, QStringLiteral("Выделено записей:  1000\r\nПомечено записей:  1000\r\n"
                                                   "Отклонено записей: 0"));
         QCOMPARE(shown.at(1).title, QStringLiteral("Информация"));
+    }
+
+    // clang-format off
+    void exportsFromTheList_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("for the fund") << "NUploadFoms"  << "для фонда.zip";
+        QTest::newRow("merge file")   << "NUploadMerge" << "слияние.zip";
+    }
+    // clang-format on
+    // Both export items write their archive and mark the new applications
+    // sent in it; the list shows them sent at once.
+    void exportsFromTheList()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, archive);
+        QVERIFY(ExchangePeers::InstallSchemas(m_fx.Folder().Path()));
+        QVERIFY(m_fx.Run({Appl(1, 0, 1, "1", "2024-06-01", "1", "7", "null", "ИВАНОВ", "ИВАН", "1")}));
+        const QString path = m_fx.Folder().File(archive);
+        m_fx.Ui().Files.enqueue(path);
+        QString status;
+        WithList([&](TFormMAAppl &form) {
+            form.findChild<QAction *>(item)->trigger();
+            const int column = form.FrGrid->FindColumn(QStringLiteral("status"));
+            status = form.FrGrid->FrameDataSource->index(0, column).data(Qt::EditRole).toString();
+        });
+        QVERIFY2(QFile::exists(path), qPrintable(m_fx.ShownText()));
+        QCOMPARE(m_fx.Value(QStringLiteral("select status||'|'||filename from ma_appl")), "1|" + archive);
+        QCOMPARE(status, QStringLiteral("1"));
     }
 
     // One unprocessed and one processed application marked: delete takes
