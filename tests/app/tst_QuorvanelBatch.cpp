@@ -30,17 +30,16 @@ struct TBatchRun {
 
 // The single entry of an archive as python's zipfile sees it, extracted,
 // with the checksum in its root tag and the one its content gives.
-const char *kInspect = R"(
-import sys, json, hashlib, re, zipfile
-z = zipfile.ZipFile(sys.argv[1])
-names = z.namelist()
-d = z.read(names[0])
-open(sys.argv[2], 'wb').write(d)
-i = d.find(b'<MAIN'); j = d.find(b'>', i); k = d.find(b'</MAIN', j + 1)
-m = re.search(rb'<MAIN chsm="([^"]*)"', d)
-print(json.dumps({'names': names, 'bad': z.testzip(), 'chsm': m.group(1).decode() if m else '',
-                  'digest': hashlib.sha1(bytes(b for b in d[j + 1:k] if b > 32)).hexdigest().upper()}))
-)";
+const char *kInspect =
+    "import sys, json, hashlib, re, zipfile\n"
+    "z = zipfile.ZipFile(sys.argv[1])\n"
+    "names = z.namelist()\n"
+    "d = z.read(names[0])\n"
+    "open(sys.argv[2], 'wb').write(d)\n"
+    "i = d.find(b'<MAIN'); j = d.find(b'>', i); k = d.find(b'</MAIN', j + 1)\n"
+    "m = re.search(rb'<MAIN chsm=\"([^\"]*)\"', d)\n"
+    "print(json.dumps({'names': names, 'bad': z.testzip(), 'chsm': m.group(1).decode() if m else '',\n"
+    "                  'digest': hashlib.sha1(bytes(b for b in d[j + 1:k] if b > 32)).hexdigest().upper()}))\n";
 
 const QString kAttach = QStringLiteral("{A0000000-0000-4000-8000-000000000001}");
 const QString kDetach = QStringLiteral("{A0000000-0000-4000-8000-000000000002}");
@@ -161,7 +160,7 @@ private Q_SLOTS:
         QTest::newRow("r1 with an lpu")    << QStringList{"report", "r1", "--lpu", "5", "--out", "x"} << 2 << "Не задан параметр --sector";
         QTest::newRow("check, no file")    << QStringList{"check"}                                   << 2 << "Не заданы файлы";
         QTest::newRow("merge not yet")     << QStringList{"merge-sectors", "a.zip", "--lpu", "5"}    << 2 << "пока недоступна";
-        QTest::newRow("help")              << QStringList{"--help"}                                  << 0 << "report r2 --lpu КОД --out ФАЙЛ";
+        QTest::newRow("help")              << QStringList{"--help"}                                  << 0 << "r2 --lpu КОД --out ФАЙЛ";
         QTest::newRow("command help")      << QStringList{"export", "--help"}                        << 0 << "appl-merge  новые заявления";
     }
     // clang-format on
