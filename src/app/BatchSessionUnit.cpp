@@ -79,6 +79,8 @@ int TBatchSession::Execute()
             return CleanUp();
         if (name == QLatin1String("report"))
             return Report();
+        // merge-sectors and merge-appl join here once the merges are in:
+        // the command line already knows them and refuses them until then.
         if (!NeedsProgramFolder(m_command))
             return RunWithoutFolder(m_ui, m_command);
     } catch (const std::exception &e) {

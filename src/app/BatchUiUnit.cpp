@@ -192,7 +192,8 @@ void TBatchUi::ShowLive(const QString &text, qint64 done, qint64 total, double p
         return;
     m_lastLive.start();
     QString line = OneLine(text);
-    if (total > 0)
+    // Only work under way has a count worth showing.
+    if (done > 0 && done < total)
         line += QStringLiteral(" [%1 из %2, %3 в секунду]").arg(done).arg(total).arg(qRound64(perSecond));
     std::fputs("\r\033[K", m_out);
     std::fputs(line.toUtf8().constData(), m_out);
