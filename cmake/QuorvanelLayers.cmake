@@ -50,3 +50,15 @@ function(qv_check_layers)
     endwhile()
   endforeach()
 endfunction()
+
+# A program made of non-visual layers only (the batch companion): compiled
+# under the same guard, and its links walked with the layers' by
+# qv_check_layers, so that it can never pull in Gui or Widgets.
+function(qv_nonvisual_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qv_common_flags ${ARG_DEPENDS})
+  target_compile_options(${name} PRIVATE
+    "SHELL:-include ${PROJECT_SOURCE_DIR}/src/foundation/NonVisualGuard.h")
+  set(QV_NONVISUAL_LAYERS ${QV_NONVISUAL_LAYERS} ${name} CACHE INTERNAL "")
+endfunction()

@@ -145,28 +145,20 @@ QString LineOfFile(const QString &path, int lineNumber)
 TValidity Validate(const QString &xmlPath, const QString &schemaPath, QString &errorText)
 {
     errorText.clear();
-    TXmlScanner scanner;
-    if (!scanner.LoadSchema(schemaPath)) {
-        errorText = scanner.Error().reason;
+    const XmlDlo::TSchemaVerdict verdict = XmlDlo::CheckBySchema(xmlPath, schemaPath);
+    if (verdict.valid)
+        return TValidity::Valid;
+    if (!verdict.schemaLoaded) {
+        errorText = verdict.reason;
         return TValidity::SchemaFailed;
     }
-    if (scanner.Open(xmlPath)) {
-        for (;;) {
-            const TXmlScanner::TPart part = scanner.Read();
-            if (part == TXmlScanner::TPart::End)
-                return TValidity::Valid;
-            if (part == TXmlScanner::TPart::Error)
-                break;
-        }
-    }
-    const TXmlScanner::TError &error = scanner.Error();
     QString url = QUrl::fromLocalFile(xmlPath).toString();
     url.replace(QStringLiteral("%20"), QStringLiteral(" "));
     errorText = QStringLiteral("%1\r\nСтрока: %2, позиция: %3\r\nТекст: %4\r\nurl: %5")
-                    .arg(error.reason)
-                    .arg(error.line)
-                    .arg(error.column)
-                    .arg(LineOfFile(xmlPath, error.line), url);
+                    .arg(verdict.reason)
+                    .arg(verdict.line)
+                    .arg(verdict.column)
+                    .arg(LineOfFile(xmlPath, verdict.line), url);
     return TValidity::Invalid;
 }
 
@@ -245,6 +237,33 @@ QString GetSchemaFile(const QString &protocol)
     QString schemaPath;
     GetProtocolInfo(protocol, formatGuid, schemaPath);
     return schemaPath;
+}
+
+TSchemaVerdict CheckBySchema(const QString &xmlPath, const QString &schemaPath)
+{
+    TSchemaVerdict verdict;
+    TXmlScanner scanner;
+    if (!scanner.LoadSchema(schemaPath)) {
+        verdict.reason = scanner.Error().reason;
+        return verdict;
+    }
+    verdict.schemaLoaded = true;
+    if (scanner.Open(xmlPath)) {
+        for (;;) {
+            const TXmlScanner::TPart part = scanner.Read();
+            if (part == TXmlScanner::TPart::End) {
+                verdict.valid = true;
+                return verdict;
+            }
+            if (part == TXmlScanner::TPart::Error)
+                break;
+        }
+    }
+    const TXmlScanner::TError &error = scanner.Error();
+    verdict.reason = error.reason;
+    verdict.line = error.line;
+    verdict.column = error.column;
+    return verdict;
 }
 
 bool ValidateBySchema(const QString &xmlPath, const QString &schemaPath, QString &errorText)

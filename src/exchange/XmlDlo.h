@@ -43,6 +43,18 @@ QString SchemaFolder();
 // file's location; a schema that cannot be loaded is named there as well.
 bool ValidateBySchema(const QString &xmlPath, const QString &schemaPath, QString &errorText);
 
+// A schema's verdict on a file with its parts apart, for whoever words the
+// finding itself: valid; or the schema could not be loaded (the reason); or
+// the file's first offence with its line and position.
+struct TSchemaVerdict {
+    bool valid = false;
+    bool schemaLoaded = false;
+    QString reason;
+    int line = 0;
+    int column = 0;
+};
+TSchemaVerdict CheckBySchema(const QString &xmlPath, const QString &schemaPath);
+
 // The checksum written into the root start tag over the placeholder; the
 // file's length does not change. Empty, with the reason in error, on failure.
 QString SealFile(const QString &fileName, QString *error = nullptr);

@@ -134,28 +134,29 @@ const QStringList &TClassRefLoader::KnownFiles()
     return names;
 }
 
-void TClassRefLoader::LoadReferences()
+bool TClassRefLoader::LoadReferences()
 {
     const QString source =
         TClassCFDialog::AskOpenFile(QString(), QString(), QStringLiteral("Архивы и DBF|*.zip;*.rar;*.dbf"));
     if (source.isEmpty())
-        return;
+        return false;
     const QString suffix = QFileInfo(source).suffix().toUpper();
     const bool isArchive = suffix == QLatin1String("ZIP") || suffix == QLatin1String("RAR");
     if (!isArchive && !KnownFiles().contains(QFileInfo(source).fileName().trimmed().toUpper())) {
         TClassCFDialog::ShowErrorBox(QStringLiteral("Неизвестное имя файла!!!"), QStringLiteral("Ошибка"));
-        return;
+        return false;
     }
     if (!m_settings.PrivFunc->PrepareTempFolder())
-        return;
-    RunInLog(source, isArchive);
+        return false;
+    return RunInLog(source, isArchive);
 }
 
-void TClassRefLoader::RunInLog(const QString &source, bool isArchive)
+bool TClassRefLoader::RunInLog(const QString &source, bool isArchive)
 {
     std::unique_ptr<IInfoView> log = Ui().CreateInfoView();
     Log = log.get();
     const QString temp = m_settings.TempFolder;
+    bool loaded = false;
     try {
         log->SetCaption(QStringLiteral("Информация"));
         log->ShowProgress(1, 1);
@@ -195,14 +196,17 @@ void TClassRefLoader::RunInLog(const QString &source, bool isArchive)
         }
         if (stop.isEmpty()) {
             log->AddLine(QStringLiteral("Обнаружено справочников для загрузки: ") + QString::number(found.size()));
+            loaded = true;
             for (const QString &name : std::as_const(found)) {
                 const QString upper = name.toUpper();
                 log->AddLine(QStringLiteral("Загружается файл - ") + upper + QStringLiteral("."));
                 QString result, error;
                 if (LoadReferenceFile(QDir(temp).filePath(name), result, error))
                     log->AddLine(QStringLiteral("Файл ") + upper + QStringLiteral(": ") + result, 8, 0, Colors::clNavy);
-                else
+                else {
+                    loaded = false;
                     log->AddLine(QStringLiteral("Файл ") + upper + QStringLiteral(": ") + error, 10, 0, Colors::clRed);
+                }
             }
         } else {
             log->AddLine(stop, 10, 0, Colors::clRed);
@@ -210,6 +214,7 @@ void TClassRefLoader::RunInLog(const QString &source, bool isArchive)
         log->ToggleControlsVisible({QStringLiteral("PanelGauge"), QStringLiteral("PanelOK")});
         log->ShowInfo(true, true);
     } catch (const std::exception &e) {
+        loaded = false;
         log->AddLine(ExceptionText(e), 10, 0, Colors::clRed);
     }
     Log = nullptr;
@@ -217,6 +222,7 @@ void TClassRefLoader::RunInLog(const QString &source, bool isArchive)
     m_settings.PrivFunc->ClearTempFolder(false);
     if (RefreshLists)
         RefreshLists();
+    return loaded;
 }
 
 bool TClassRefLoader::LoadReferenceFile(const QString &path, QString &result, QString &error)

@@ -34,8 +34,9 @@ public:
 
     // The menu handler "Загрузка справочников": asks for a file, unpacks or
     // copies it into the temporary folder, loads every known file found
-    // and shows the log until the user closes it.
-    void LoadReferences();
+    // and shows the log until the user closes it. True when a file was
+    // chosen and every known file in it loaded.
+    bool LoadReferences();
     // Loads one file: true with the result line, or false with the error.
     bool LoadReferenceFile(const QString &path, QString &result, QString &error);
 
@@ -47,7 +48,7 @@ public:
 
 private:
     bool LoadKind(const TKind &kind, const QString &path, QString &result, QString &error);
-    void RunInLog(const QString &source, bool isArchive);
+    bool RunInLog(const QString &source, bool isArchive);
 
     TClassMainSettings &m_settings;
     TClassConnectionBase &m_main;

@@ -78,6 +78,7 @@ class TestClassRefLoader : public QObject {
     std::unique_ptr<TClassMainSettings> m_settings;
     std::unique_ptr<TApolloDataSet> m_dbfTable;
     std::unique_ptr<TClassRefLoader> m_loader;
+    bool m_menuLoaded = false;
     int m_refreshed = 0;
 
     QString Work(const QString &name) { return m_frame.Folder().File(QStringLiteral("work/") + name); }
@@ -90,11 +91,12 @@ class TestClassRefLoader : public QObject {
         return m_loader->LoadReferenceFile(path, result, error);
     }
 
-    // Runs the menu handler on path and returns the log's lines.
+    // Runs the menu handler on path and returns the log's lines; its own
+    // verdict is kept in m_menuLoaded.
     QStringList RunMenu(const QString &path)
     {
         m_frame.Ui().Files.enqueue(path);
-        m_loader->LoadReferences();
+        m_menuLoaded = m_loader->LoadReferences();
         return m_frame.Ui().InfoViews.empty() ? QStringList() : m_frame.Ui().InfoViews.back()->Texts();
     }
 
@@ -143,6 +145,7 @@ print(sum(1 for s in ours if not s[3].strip()))
         const QStringList log = RunMenu(kDemo);
         QVERIFY2(log.contains(QStringLiteral("Распаковка архива...OK")), qPrintable(log.join('\n')));
         QVERIFY(log.contains(QStringLiteral("Обнаружено справочников для загрузки: 3")));
+        QVERIFY(m_menuLoaded);
         for (const auto &[file, count] : {std::pair{QStringLiteral("LPU.DBF"), n[0]},
                                           {QStringLiteral("CITY.DBF"), n[1]},
                                           {QStringLiteral("STREET.DBF"), n[2]}})
@@ -393,7 +396,7 @@ print(sum(1 for s in ours if not s[3].strip()))
         const QString unknown = Work(QStringLiteral("houses.dbf"));
         QVERIFY2(WriteDbf(unknown, kCitySpec, {}, &error), qPrintable(error));
         m_frame.Ui().Files.enqueue(unknown);
-        m_loader->LoadReferences();
+        QVERIFY(!m_loader->LoadReferences());
         QCOMPARE(m_frame.Ui().ShownTexts("message"), QStringList{QStringLiteral("Неизвестное имя файла!!!")});
         QVERIFY(m_frame.Ui().InfoViews.empty());
 
@@ -405,6 +408,7 @@ print(sum(1 for s in ours if not s[3].strip()))
         const QStringList log = RunMenu(zip);
         QVERIFY2(log.contains(QStringLiteral("Не обнаружено известных справочников для загрузки")),
                  qPrintable(log.join('\n')));
+        QVERIFY(!m_menuLoaded);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "support/TestFrameUnit.h"
 
+#include "foundation/ExceptionsUnit.h"
+
 TTestFrame::TTestFrame() = default;
 
 // The members go in the order Stop drops them, the user last.
@@ -41,6 +43,29 @@ void TTestFrame::Stop()
     m_connection.reset();
     m_database.reset();
     m_folder.reset();
+}
+
+void TTestFrame::Detach()
+{
+    m_connection.reset();
+    if (m_database)
+        m_database->Database().Close();
+}
+
+bool TTestFrame::Reattach()
+{
+    if (!m_database) {
+        Error = QStringLiteral("No database to attach");
+        return false;
+    }
+    try {
+        m_database->Database().Open();
+    } catch (const std::exception &e) {
+        Error = ExceptionText(e);
+        return false;
+    }
+    m_connection = TClassConnectionBase::CreateFor(&m_database->Database());
+    return true;
 }
 
 TTestProgramFolder &TTestFrame::Folder()

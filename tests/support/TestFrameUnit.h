@@ -36,6 +36,13 @@ public:
     // still check what was shown while they went.
     void Stop();
 
+    // Leaves the database file to another process (the embedded engine lets
+    // one process hold it): the connection goes and the database is closed;
+    // the folder stays. Reattach opens it again with a new connection;
+    // false with Error.
+    void Detach();
+    bool Reattach();
+
     TScriptedUi &Ui() { return *m_ui; }
     // The program folder: the frame's own, or the database's.
     TTestProgramFolder &Folder();

@@ -285,6 +285,7 @@ void TFormMain::BuildMenus()
     bind(NLoadRef, [this] { NLoadRefClick(); });
     bind(NBackup, [this] { NBackupClick(); });
     bind(NCleanUp, [this] { NCleanUpClick(); });
+    bind(NCheckXsd, [this] { NCheckXsdClick(); });
     bind(NSettings, [this] { NSettingsClick(); });
     bind(NReport1, [this] { ReportClick(1); });
     bind(NReport2, [this] { ReportClick(2); });

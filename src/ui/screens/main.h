@@ -66,7 +66,7 @@ public:
     QAction *NLoadRef = nullptr;
     QAction *NBackup = nullptr;
     QAction *NCleanUp = nullptr;
-    QAction *NCheckXsd = nullptr; // no action
+    QAction *NCheckXsd = nullptr; // the check of an exchange file
     QAction *NSettings = nullptr;
     QAction *NReport1 = nullptr;
     QAction *NReport2 = nullptr;
@@ -145,6 +145,9 @@ public:
     void NLoadRefClick();
     void NBackupClick();
     void NCleanUpClick();
+    // The exchange file (or its archive) the user chooses, checked; the
+    // findings in the information window.
+    void NCheckXsdClick();
     void NSettingsClick();
     void ReportClick(int number);
     void NHelpClick();

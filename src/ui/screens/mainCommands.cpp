@@ -10,6 +10,7 @@
 #include "domain/ClassMADeptUnit.h"
 #include "domain/ClassMADoctorUnit.h"
 #include "domain/ClassSectorUnit.h"
+#include "exchange/ExchangeFileCheckUnit.h"
 #include "exchange/UnitUploadSector.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
@@ -232,6 +233,21 @@ void TFormMain::NCleanUpClick()
 {
     RunCleanUp();
     RefreshAddressLists();
+}
+
+void TFormMain::NCheckXsdClick()
+{
+    const QString file = TClassCFDialog::AskOpenFile(
+        QString(), QString(), QStringLiteral("Файлы обмена и архивы|*.xml;*.zip;*.rar|Все файлы|*.*"));
+    if (file.isEmpty())
+        return;
+    TExchangeFileCheck check;
+    const bool clean = check.Check(file);
+    std::unique_ptr<IInfoView> view = Ui().CreateInfoView();
+    view->SetCaption(QStringLiteral("Проверка файла обмена"));
+    for (const QString &line : check.Lines())
+        view->AddLine(line, 8, 0, clean ? Colors::clNavy : Colors::clRed);
+    view->ShowInfo(true, true);
 }
 
 void TFormMain::NSettingsClick()

@@ -651,6 +651,34 @@ private Q_SLOTS:
         QCOMPARE(m_fx.Rows(QStringLiteral("select count(*) from city where city_id not starting with '37'")),
                  QStringList{QStringLiteral("0")});
     }
+
+    // "Проверить файл по XSD-схеме": the file the user chooses is checked
+    // and the findings, one a line, stay in the information window; no
+    // choice, no window.
+    void checksTheChosenExchangeFile()
+    {
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        auto form = Start();
+        const QString file = m_fx.Folder().File("sectors.xml");
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("<MAIN>") > 0);
+        broken.close();
+
+        m_fx.Ui().Files.enqueue(file);
+        form->NCheckXsd->trigger();
+        QCOMPARE(m_fx.Ui().Shown.last().kind, QStringLiteral("file"));
+        QCOMPARE(m_fx.Ui().InfoViews.size(), size_t(1));
+        const TInfoRecord &view = *m_fx.Ui().InfoViews.front();
+        QCOMPARE(view.caption, QStringLiteral("Проверка файла обмена"));
+        QCOMPARE(view.lines.size(), 1);
+        QVERIFY2(view.lines.first().text.startsWith(file + ": Файл не читается как файл обмена"),
+                 qPrintable(view.lines.first().text));
+        QCOMPARE(view.lines.first().colour, Colors::clRed);
+        QCOMPARE(view.shown, (QVector<QPair<bool, bool>>{{true, true}}));
+
+        form->NCheckXsd->trigger();
+        QCOMPARE(m_fx.Ui().InfoViews.size(), size_t(1));
+    }
 };
 
 QTEST_MAIN(TestFormMain)

@@ -1,0 +1,218 @@
+#include "app/BatchCommandLineUnit.h"
+
+#include "domain/SqlLiteralUnit.h"
+#include "exchange/UnitUploadSector.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral("quorvanel-batch");
+
+struct TSpec {
+    const char *name;
+    const char *synopsis; // after the program's and the command's names
+    const char *about;
+    const char *options;  // that take a value, separated by blanks
+    const char *required; // of them
+    int minArguments;
+    int maxArguments; // -1: any number
+    bool available;
+};
+
+// clang-format off
+const TSpec kSpecs[] = {
+    {"export", "--kind merge|fund|fund-attrs|appl|appl-merge --lpu КОД [--out ПАПКА]",
+     "Выгрузка файла обмена ЛПУ с кодом КОД в архив в папке ПАПКА (по умолчанию в текущей):\n"
+     "  merge       участки, файл для слияния (не в ФОМС);\n"
+     "  fund        ВСЕ данные по участкам для отправки в ФОМС;\n"
+     "  fund-attrs  только обновления по врачам и подразделениям для ФОМС;\n"
+     "  appl        новые заявления о прикреплении для ФОМС;\n"
+     "  appl-merge  новые заявления, файл для слияния.\n"
+     "Подтверждение выгрузки и замена архива с тем же именем принимаются.",
+     "kind lpu out", "kind lpu", 0, 0, true},
+    {"merge-sectors", "АРХИВ --lpu КОД [--only GUID,...]",
+     "Слияние участков из файла слияния (пока недоступно в этой сборке).", "", "", 0, -1, false},
+    {"merge-appl", "АРХИВ --lpu КОД ...",
+     "Слияние заявлений о прикреплении из файла слияния (пока недоступно в этой сборке).", "", "", 0, -1, false},
+    {"load-references", "ФАЙЛ...",
+     "Загрузка справочников LPU.DBF, CITY.DBF, STREET.DBF: отдельными файлами или в архиве ZIP или RAR.",
+     "", "", 1, -1, true},
+    {"backup", "",
+     "Резервирование БД: резервная копия в BackUp/ и восстановление из нее на место базы данных.",
+     "", "", 0, 0, true},
+    {"clean-up", "",
+     "Очистка \"мусорных\" записей: удаление адресов, не относящихся ни к одному участку.",
+     "", "", 0, 0, true},
+    {"report", "r1 --sector GUID --out ФАЙЛ | r2 --lpu КОД --out ФАЙЛ",
+     "Отчет в файл .xlsx: r1 - список адресов на участке, r2 - список неоптимизированных адресов ЛПУ.",
+     "sector lpu out", "out", 1, 1, true},
+    {"check", "ФАЙЛ...",
+     "Проверка файла обмена (XML или его архива ZIP/RAR): XSD-схема, контрольная сумма, внутреннее имя\n"
+     "по ECP, протокол и версия. Одна строка на каждое несоответствие.",
+     "", "", 1, -1, true},
+};
+// clang-format on
+
+QStringList Words(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+const TSpec *FindSpec(const QString &name)
+{
+    for (const TSpec &spec : kSpecs)
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    return nullptr;
+}
+
+QString Synopsis(const TSpec &spec)
+{
+    QString line = kProgram + QLatin1Char(' ') + QLatin1String(spec.name);
+    const QString rest = QString::fromUtf8(spec.synopsis);
+    if (!rest.isEmpty())
+        line += QLatin1Char(' ') + rest;
+    return line;
+}
+
+QString CommandUsage(const TSpec &spec)
+{
+    return QStringLiteral("Использование: ") + Synopsis(spec) + QLatin1Char('\n') + QString::fromUtf8(spec.about) +
+           QLatin1Char('\n');
+}
+
+TBatchCommand Wrong(TBatchCommand command, const QString &error)
+{
+    command.Parse = TBatchCommand::TParse::Usage;
+    command.Error = error;
+    return command;
+}
+
+// The values' forms, checked before the program folder is touched.
+QString ValueError(const QString &command, const QString &option, const QString &value)
+{
+    if (option == QLatin1String("lpu") && !SqlLiteral::IsDigits(value))
+        return QStringLiteral("Код ЛПУ должен состоять из цифр: ") + value;
+    if (option == QLatin1String("sector") && !SqlLiteral::IsGuid(value))
+        return QStringLiteral("Участок задается своим GUID вида {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}: ") + value;
+    bool sectors = false;
+    int kind = 0;
+    if (command == QLatin1String("export") && option == QLatin1String("kind") &&
+        !TBatchCommand::ExportKind(value, sectors, kind))
+        return QStringLiteral("Неизвестный вид выгрузки: ") + value;
+    if (value.isEmpty())
+        return QStringLiteral("Не задано значение параметра --") + option;
+    return QString();
+}
+
+} // namespace
+
+bool TBatchCommand::ExportKind(const QString &name, bool &sectors, int &kind)
+{
+    using namespace UnitUploadSector;
+    // clang-format off
+    const struct { const char *name; bool sectors; int kind; } kinds[] = {
+        {"merge",      true,  kSectorMerge},
+        {"fund",       true,  kSectorFund},
+        {"fund-attrs", true,  kSectorAttributes},
+        {"appl",       false, kApplFund},
+        {"appl-merge", false, kApplMerge},
+    };
+    // clang-format on
+    for (const auto &k : kinds)
+        if (name == QLatin1String(k.name)) {
+            sectors = k.sectors;
+            kind = k.kind;
+            return true;
+        }
+    return false;
+}
+
+QString TBatchCommand::ProgramUsage()
+{
+    QString text = QStringLiteral("Использование: ") + kProgram + QStringLiteral(" КОМАНДА [ПАРАМЕТРЫ]\n") +
+                   QStringLiteral("Пакетная работа с папкой программы \"Кварсель\" без окон.\n\nКоманды:\n");
+    for (const TSpec &spec : kSpecs)
+        text += QStringLiteral("  ") + Synopsis(spec) +
+                (spec.available ? QString() : QStringLiteral("   (пока недоступна)")) + QLatin1Char('\n');
+    text += QStringLiteral("\n") + kProgram + QStringLiteral(" КОМАНДА --help: описание команды.\n") +
+            QStringLiteral("Код завершения: 0 - успешно, 1 - ошибка (описана в выводе), 2 - неверный вызов.\n");
+    return text;
+}
+
+TBatchCommand TBatchCommand::FromArguments(const QStringList &args)
+{
+    TBatchCommand command;
+    command.UsageText = ProgramUsage();
+    if (args.isEmpty())
+        return Wrong(command, QStringLiteral("Не задана команда."));
+    const QString name = args.first();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        command.Parse = TParse::Help;
+        return command;
+    }
+    const TSpec *spec = FindSpec(name);
+    if (!spec)
+        return Wrong(command, QStringLiteral("Неизвестная команда: ") + name);
+    command.Name = name;
+    command.UsageText = CommandUsage(*spec);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        command.Parse = TParse::Help;
+        return command;
+    }
+    if (!spec->available)
+        return Wrong(command, QStringLiteral("Команда ") + name + QStringLiteral(" пока недоступна в этой сборке."));
+
+    const QStringList options = Words(spec->options);
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (!arg.startsWith(QLatin1String("--"))) {
+            command.Arguments << arg;
+            continue;
+        }
+        QString option = arg.mid(2);
+        QString value;
+        const qsizetype equals = option.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            value = option.mid(equals + 1);
+            option.truncate(equals);
+        } else if (i + 1 < args.size()) {
+            value = args.at(++i);
+        } else if (options.contains(option)) {
+            return Wrong(command, QStringLiteral("Не задано значение параметра --") + option);
+        }
+        if (!options.contains(option))
+            return Wrong(command, QStringLiteral("Неизвестный параметр: --") + option);
+        if (command.Options.contains(option))
+            return Wrong(command, QStringLiteral("Параметр задан дважды: --") + option);
+        const QString error = ValueError(name, option, value);
+        if (!error.isEmpty())
+            return Wrong(command, error);
+        command.Options.insert(option, value);
+    }
+    for (const QString &option : Words(spec->required))
+        if (!command.Options.contains(option))
+            return Wrong(command, QStringLiteral("Не задан параметр --") + option);
+    const qsizetype count = command.Arguments.size();
+    if (count < spec->minArguments)
+        return Wrong(command, QStringLiteral("Не заданы файлы или вид отчета."));
+    if (spec->maxArguments >= 0 && count > spec->maxArguments)
+        return Wrong(command, QStringLiteral("Лишние аргументы: ") +
+                                  command.Arguments.mid(spec->maxArguments).join(QLatin1Char(' ')));
+
+    if (name == QLatin1String("report")) {
+        const QString report = command.Arguments.first();
+        const QString needed = report == QLatin1String("r1")   ? QStringLiteral("sector")
+                               : report == QLatin1String("r2") ? QStringLiteral("lpu")
+                                                               : QString();
+        if (needed.isEmpty())
+            return Wrong(command, QStringLiteral("Неизвестный отчет: ") + report);
+        if (!command.Options.contains(needed))
+            return Wrong(command, QStringLiteral("Не задан параметр --") + needed);
+        const QString other = needed == QLatin1String("sector") ? QStringLiteral("lpu") : QStringLiteral("sector");
+        if (command.Options.contains(other))
+            return Wrong(command,
+                         QStringLiteral("Отчет ") + report + QStringLiteral(" не принимает параметр --") + other);
+    }
+    command.Parse = TParse::Run;
+    return command;
+}

@@ -1,0 +1,212 @@
+#include "app/BatchSessionUnit.h"
+
+#include "app/BatchUiUnit.h"
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/dbf/ApolloDataSetUnit.h"
+#include "domain/ClassLpuUnit.h"
+#include "domain/ClassSectorUnit.h"
+#include "exchange/ExchangeFileCheckUnit.h"
+#include "exchange/UnitUploadSector.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/ClockUnit.h"
+#include "foundation/ExceptionsUnit.h"
+#include "reports/ClassReportParamUnit.h"
+#include "reports/ClassXLSUnit.h"
+#include "reports/SectorReportsUnit.h"
+#include "service/ClassBackupUnit.h"
+#include "service/ClassRefLoaderUnit.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The questions of the operations the commands run, as the operations ask
+// them: naming a command is agreeing to what it asks.
+const QString kReplaceFile = QStringLiteral("Файл уже существует, заменить?");
+const QString kCleanUp = QStringLiteral("Будет выполнена оптимизация участков");
+
+QString Absolute(const QString &path)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+} // namespace
+
+TBatchSession::TBatchSession(TBatchUi &ui, const TBatchCommand &command)
+    : m_ui(ui), m_command(command), m_settings(MakeObject<TClassMainSettings>())
+{
+}
+
+TBatchSession::~TBatchSession() = default;
+
+void TBatchSession::AttachDatabase(TComponent *database)
+{
+    m_database = database;
+    // Start-up is over: what comes now is the command's own output.
+    m_ui.QuietViews = false;
+}
+
+bool TBatchSession::NeedsProgramFolder(const TBatchCommand &command)
+{
+    return command.Name != QLatin1String("check");
+}
+
+int TBatchSession::RunWithoutFolder(TBatchUi &ui, const TBatchCommand &command)
+{
+    bool clean = true;
+    for (const QString &file : command.Arguments) {
+        TExchangeFileCheck check;
+        clean = check.Check(file) && clean;
+        for (const QString &line : check.Lines())
+            ui.Out(line);
+    }
+    return clean ? TBatchCommand::kSuccess : TBatchCommand::kFailure;
+}
+
+int TBatchSession::Execute()
+{
+    m_errorsBefore = m_ui.ErrorCount();
+    const QString &name = m_command.Name;
+    try {
+        if (name == QLatin1String("export"))
+            return Export();
+        if (name == QLatin1String("load-references"))
+            return LoadReferences();
+        if (name == QLatin1String("backup"))
+            return Backup();
+        if (name == QLatin1String("clean-up"))
+            return CleanUp();
+        if (name == QLatin1String("report"))
+            return Report();
+        // merge-sectors and merge-appl join here once the merges are in:
+        // the command line already knows them and refuses them until then.
+        if (!NeedsProgramFolder(m_command))
+            return RunWithoutFolder(m_ui, m_command);
+    } catch (const std::exception &e) {
+        m_ui.Err(ExceptionText(e));
+        return TBatchCommand::kFailure;
+    }
+    m_ui.Err(QStringLiteral("Неизвестная команда: ") + name);
+    return TBatchCommand::kWrongUsage;
+}
+
+int TBatchSession::Status(bool succeeded) const
+{
+    return succeeded && m_ui.ErrorCount() == m_errorsBefore ? TBatchCommand::kSuccess : TBatchCommand::kFailure;
+}
+
+int TBatchSession::Export()
+{
+    bool sectors = false;
+    int kind = 0;
+    TBatchCommand::ExportKind(m_command.Option(QStringLiteral("kind")), sectors, kind);
+    const QString out = m_command.Option(QStringLiteral("out"));
+    const QString folder = Absolute(out.isEmpty() ? QStringLiteral(".") : out);
+    if (!QFileInfo(folder).isDir()) {
+        m_ui.Err(QStringLiteral("Не найдена папка для выгрузки: ") + folder);
+        return TBatchCommand::kFailure;
+    }
+    const QString code = m_command.Option(QStringLiteral("lpu"));
+    auto lpu = MakeObject<TClassLpu>(m_database);
+    if (!lpu->Load(code)) {
+        m_ui.Err(QStringLiteral("Не найдено ЛПУ с кодом ") + code);
+        return TBatchCommand::kFailure;
+    }
+    // The archive takes the name the desktop proposes, in the folder named.
+    m_ui.SaveFolder = folder;
+    m_ui.Agreed << kReplaceFile;
+    const bool written = sectors ? UnitUploadSector::ExportSectorsFromMenu(*m_settings, lpu.get(), kind)
+                                 : UnitUploadSector::ExportApplFromMenu(lpu.get(), kind);
+    return Status(written);
+}
+
+int TBatchSession::LoadReferences()
+{
+    std::unique_ptr<TClassConnectionBase> main = TClassConnectionBase::CreateFor(m_database);
+    bool loaded = true;
+    for (const QString &file : m_command.Arguments) {
+        if (!QFileInfo(file).isFile()) {
+            m_ui.Err(QStringLiteral("Не найден файл: ") + file);
+            loaded = false;
+            continue;
+        }
+        m_ui.OpenFiles.clear();
+        m_ui.OpenFiles.enqueue(file);
+        TApolloDataSet dbfTable;
+        TClassRefLoader loader(*m_settings, *main, &dbfTable);
+        loaded = loader.LoadReferences() && loaded;
+        m_ui.OpenFiles.clear();
+    }
+    return Status(loaded);
+}
+
+int TBatchSession::Backup()
+{
+    std::unique_ptr<TClassConnectionBase> main = TClassConnectionBase::CreateFor(m_database);
+    TClassBackup backup(*m_settings, *main);
+    QString errorText;
+    backup.RunBackupRestore(errorText);
+    if (!errorText.isEmpty())
+        return TBatchCommand::kFailure;
+    // A scheduled backup counts as the one the desktop reminds of.
+    m_settings->WriteParam(QStringLiteral("BackUpLast"), TClock::CurrentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    m_ui.Out(QStringLiteral("Резервирование БД выполнено: ") + backup.BackupFile());
+    return Status(true);
+}
+
+int TBatchSession::CleanUp()
+{
+    std::unique_ptr<TClassConnectionBase> main = TClassConnectionBase::CreateFor(m_database);
+    TClassBackup backup(*m_settings, *main);
+    m_ui.Agreed << kCleanUp;
+    // The clean-up covers the whole database: no institution to choose.
+    backup.CleanUp(true);
+    return Status(true);
+}
+
+int TBatchSession::Report()
+{
+    const bool r1 = m_command.Arguments.value(0) == QLatin1String("r1");
+    const QString fileName = Absolute(m_command.Option(QStringLiteral("out")));
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        m_ui.Err(QStringLiteral("Не найдена указанная папка для отчета! ") + folder);
+        return TBatchCommand::kFailure;
+    }
+    auto params = MakeObject<TClassReportParam>(m_database);
+    if (r1) {
+        const QString guid = m_command.Option(QStringLiteral("sector")).toUpper();
+        auto sector = MakeObject<TClassSector>(m_database);
+        if (!sector->Load(guid)) {
+            m_ui.Err(QStringLiteral("Не найден участок ") + guid);
+            return TBatchCommand::kFailure;
+        }
+        params->SectGuid = sector->guid;
+        params->Lpu().Assign(&sector->Lpu());
+    } else {
+        const QString code = m_command.Option(QStringLiteral("lpu"));
+        auto lpu = MakeObject<TClassLpu>(m_database);
+        if (!lpu->Load(code)) {
+            m_ui.Err(QStringLiteral("Не найдено ЛПУ с кодом ") + code);
+            return TBatchCommand::kFailure;
+        }
+        params->Lpu().Assign(lpu.get());
+    }
+    params->RepFileName = fileName;
+    params->RepDir = folder;
+    params->TemplateFile = m_settings->TemplatesFolder + QLatin1Char('/') + QLatin1String(kReportTemplateName);
+    // No desktop to open the workbook on.
+    TClassXLS::Opener() = [](const QString &) { return true; };
+    // As the report dialog does: a report that fails halfway leaves the
+    // blank form rather than nothing.
+    TClassXLS blank;
+    if (!blank.OpenWorkbook(params->TemplateFile) || !blank.SaveAs(fileName)) {
+        m_ui.Err(QStringLiteral("Не удалось скопировать файл шаблона! ") + blank.Errors().GetText());
+        return TBatchCommand::kFailure;
+    }
+    const bool built = r1 ? BuildReportR1(*params) : BuildReportR2(*params);
+    if (built)
+        m_ui.Out(QStringLiteral("Отчет записан: ") + fileName);
+    return Status(built);
+}

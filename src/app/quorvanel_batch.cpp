@@ -1,0 +1,6 @@
+#include "app/BatchRunUnit.h"
+
+int main(int argc, char *argv[])
+{
+    return RunBatch(argc, argv);
+}

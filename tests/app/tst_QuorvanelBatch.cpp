@@ -1,0 +1,403 @@
+// The batch program as a scheduler runs it: the built executable started as
+// a process of its own, without a display, on a real program folder (the
+// registries' world, or the empty database), its output and exit status
+// read back, and what it wrote checked by independent peers: python's
+// zipfile and hashlib, xmllint, openpyxl, and the database read by the test
+// itself once the program has ended.
+
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/DatabaseDefaultsUnit.h"
+#include "startup/SingleInstanceUnit.h"
+#include "support/ExchangePeersUnit.h"
+#include "support/RegistryWorldUnit.h"
+#include "support/XlsxPeerUnit.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct TBatchRun {
+    int status = -1;
+    QString out;
+    QString err;
+    QString Both() const { return QStringLiteral("stdout:\n") + out + QStringLiteral("\nstderr:\n") + err; }
+};
+
+// The single entry of an archive as python's zipfile sees it, extracted,
+// with the checksum in its root tag and the one its content gives.
+const char *kInspect =
+    "import sys, json, hashlib, re, zipfile\n"
+    "z = zipfile.ZipFile(sys.argv[1])\n"
+    "names = z.namelist()\n"
+    "d = z.read(names[0])\n"
+    "open(sys.argv[2], 'wb').write(d)\n"
+    "i = d.find(b'<MAIN'); j = d.find(b'>', i); k = d.find(b'</MAIN', j + 1)\n"
+    "m = re.search(rb'<MAIN chsm=\"([^\"]*)\"', d)\n"
+    "print(json.dumps({'names': names, 'bad': z.testzip(), 'chsm': m.group(1).decode() if m else '',\n"
+    "                  'digest': hashlib.sha1(bytes(b for b in d[j + 1:k] if b > 32)).hexdigest().upper()}))\n";
+
+const QString kAttach = QStringLiteral("{A0000000-0000-4000-8000-000000000001}");
+const QString kDetach = QStringLiteral("{A0000000-0000-4000-8000-000000000002}");
+
+QString Application(const QString &guid, int rtype, const QString &fam, const QString &sector)
+{
+    return QStringLiteral("insert into ma_appl (guid,lpunpp,rtype,vpolis,spolis,npolis,fam,im,ot,w,dr,n_at,d_at,"
+                          "status,numexport,sectype_id,idsect,cmt,dateins) values ('%1',5,%2,3,null,"
+                          "'3750000000000001','%3','МАРИЯ','ИВАНОВНА',2,'1981-02-03','15','2024-03-01',0,0,%4,"
+                          "'заявление','2024-03-04 09:00:00')")
+        .arg(guid)
+        .arg(rtype)
+        .arg(fam, sector);
+}
+
+bool CopyTemplates(const QString &programFolder)
+{
+    const QString target = programFolder + QStringLiteral("Templates/");
+    if (!QDir().mkpath(target))
+        return false;
+    for (const QFileInfo &file : QDir(QStringLiteral(QV_TEMPLATES_DIR)).entryInfoList(QDir::Files))
+        if (!QFile::copy(file.absoluteFilePath(), target + file.fileName()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestQuorvanelBatch : public QObject {
+    Q_OBJECT
+
+    TRegistryWorld m_world;
+    QString m_out; // where exports and reports go
+
+    // The program run as cron would: no display, the folder from
+    // QUORVANEL_HOME (the test's), in the working folder given.
+    TBatchRun Batch(const QStringList &args, const QString &workingFolder = QString())
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
+        process.start(QStringLiteral(QV_BATCH_PROGRAM), args);
+        TBatchRun run;
+        if (!process.waitForStarted(30000) || !process.waitForFinished(300000)) {
+            process.kill();
+            process.waitForFinished();
+            run.err = QStringLiteral("the program did not finish");
+            return run;
+        }
+        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    // The registries' world with two new applications, the templates in
+    // its folder, and its database left to the program.
+    void MakeWorld()
+    {
+        QVERIFY2(m_world.Create(), qPrintable(m_world.Error));
+        QVERIFY2(
+            m_world.Run({Application(kAttach, 1, "СИДОРОВА", "1,5"), Application(kDetach, 2, "АБРАМОВА", "null,null")}),
+            qPrintable(m_world.Error));
+        QVERIFY(CopyTemplates(m_world.Folder().Path()));
+        m_out = m_world.Folder().File("out/");
+        QVERIFY(QDir().mkpath(m_out));
+        m_world.Detach();
+    }
+
+    void Reattach() { QVERIFY2(m_world.Reattach(), qPrintable(m_world.Error)); }
+
+    QStringList OutFiles() const { return QDir(m_out).entryList(QDir::Files); }
+
+    // The archive's one entry, extracted to xmlPath, with both checksums.
+    QJsonObject Inspect(const QString &archive, const QString &xmlPath)
+    {
+        const ExchangePeers::TPeerRun run =
+            ExchangePeers::Run("/usr/bin/python3", {"-c", QString::fromUtf8(kInspect), archive, xmlPath});
+        [&] { QVERIFY2(run.exitCode == 0, run.err.constData()); }();
+        return QJsonDocument::fromJson(run.out).object();
+    }
+
+    // A merge file exported by the program, extracted: the file the
+    // findings are made in.
+    QString ExportedMergeFile()
+    {
+        const TBatchRun run = Batch({"export", "--kind", "merge", "--lpu", "5", "--out", m_out});
+        [&] { QVERIFY2(run.status == 0, qPrintable(run.Both())); }();
+        const QStringList files = OutFiles();
+        [&] { QCOMPARE(files.size(), 1); }();
+        const QString extracted = m_world.Folder().File("merge.xml");
+        const QJsonObject archive = Inspect(m_out + files.value(0), extracted);
+        // Under its own name, so that the name is no finding.
+        const QString xml = m_world.Folder().File(archive.value("names").toArray().at(0).toString());
+        [&] { QVERIFY(QFile::rename(extracted, xml)); }();
+        return xml;
+    }
+
+private Q_SLOTS:
+    void cleanup() { m_world.Stop(); }
+
+    // clang-format off
+    void wrongUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");   // in the output of the status
+        QTest::newRow("nothing")           << QStringList{}                                          << 2 << "Не задана команда.";
+        QTest::newRow("unknown command")   << QStringList{"restore"}                                 << 2 << "Неизвестная команда: restore";
+        QTest::newRow("export, no lpu")    << QStringList{"export", "--kind", "fund"}                << 2 << "Не задан параметр --lpu";
+        QTest::newRow("export, bad kind")  << QStringList{"export", "--kind", "all", "--lpu", "5"}   << 2 << "Неизвестный вид выгрузки: all";
+        QTest::newRow("lpu not a code")    << QStringList{"export", "--kind=fund", "--lpu=5;drop"}   << 2 << "Код ЛПУ должен состоять из цифр";
+        QTest::newRow("unknown option")    << QStringList{"backup", "--force"}                       << 2 << "Неизвестный параметр: --force";
+        QTest::newRow("r1 with an lpu")    << QStringList{"report", "r1", "--lpu", "5", "--out", "x"} << 2 << "Не задан параметр --sector";
+        QTest::newRow("check, no file")    << QStringList{"check"}                                   << 2 << "Не заданы файлы";
+        QTest::newRow("merge not yet")     << QStringList{"merge-sectors", "a.zip", "--lpu", "5"}    << 2 << "пока недоступна";
+        QTest::newRow("help")              << QStringList{"--help"}                                  << 0 << "r2 --lpu КОД --out ФАЙЛ";
+        QTest::newRow("command help")      << QStringList{"export", "--help"}                        << 0 << "appl-merge  новые заявления";
+    }
+    // clang-format on
+    // Wrong usage says why, shows the usage and touches nothing: the folder
+    // stays empty. Help goes to standard output with status 0.
+    void wrongUsage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        TTestProgramFolder folder;
+        const TBatchRun run = Batch(args);
+        QCOMPARE(run.status, status);
+        const QString shown = status == 0 ? run.out : run.err;
+        QVERIFY2(shown.contains(text), qPrintable(run.Both()));
+        QVERIFY2(shown.contains(QStringLiteral("Использование: quorvanel-batch")), qPrintable(run.Both()));
+        QVERIFY2((status == 0 ? run.err : run.out).isEmpty(), qPrintable(run.Both()));
+        QCOMPARE(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    }
+
+    // clang-format off
+    void exportThenCheck_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("prefix");   // of the archive
+        QTest::addColumn<QString>("inner");    // the file in it, its date aside
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<bool>("again");       // a second export the same day replaces the archive
+        QTest::newRow("merge")      << "merge"      << "SectUni_005_"        << "sectuni_005_"    << "kestro_sectors.xsd" << true;
+        QTest::newRow("fund")       << "fund"       << "xmlsectors_005_"     << "sectors.xml"     << "kestro_sectors.xsd" << true;
+        QTest::newRow("fund-attrs") << "fund-attrs" << "xmlsectorsattr_005_" << "sectorsattr.xml" << "kestro_sectors.xsd" << false;
+        QTest::newRow("appl")       << "appl"       << "xmlappl_005_"        << "appl.xml"        << "kestro_appl.xsd"    << false;
+        QTest::newRow("appl-merge") << "appl-merge" << "ApplUni_005_"        << "appluni_005_"    << "kestro_appl.xsd"    << false;
+    }
+    // clang-format on
+    // Each export writes its archive alone into the folder named; python
+    // reads it, xmllint passes it, hashlib gives the checksum it carries,
+    // and the program's own check agrees.
+    void exportThenCheck()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, prefix);
+        QFETCH(QString, inner);
+        QFETCH(QString, schema);
+        QFETCH(bool, again);
+        MakeWorld();
+        const QStringList args = {"export", "--kind", kind, "--lpu", "5", "--out", m_out};
+        TBatchRun run = Batch(args);
+        QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        QVERIFY2(run.out.contains(QStringLiteral("Отгрузка данных прошла успешно.")), qPrintable(run.Both()));
+        if (again) {
+            run = Batch(args);
+            QVERIFY2(run.status == 0, qPrintable(run.Both()));
+            QVERIFY2(run.out.contains(QStringLiteral("Файл уже существует, заменить?")), qPrintable(run.Both()));
+        }
+        const QStringList files = OutFiles();
+        QCOMPARE(files.size(), 1);
+        const QString archive = m_out + files.first();
+        QVERIFY2(files.first().startsWith(prefix) && files.first().endsWith(".zip"), qPrintable(files.first()));
+        QVERIFY2(run.out.contains(archive), qPrintable(run.Both()));
+
+        const QString xml = m_world.Folder().File("inspected.xml");
+        const QJsonObject peer = Inspect(archive, xml);
+        QVERIFY(peer.value("bad").isNull());
+        const QString entry = peer.value("names").toArray().at(0).toString();
+        QVERIFY2(entry.startsWith(inner), qPrintable(entry));
+        const ExchangePeers::TPeerRun lint = ExchangePeers::Xmllint(xml, ExchangePeers::SourceSchema(schema));
+        QVERIFY2(lint.exitCode == 0, lint.err.constData());
+        QCOMPARE(peer.value("chsm").toString(), peer.value("digest").toString());
+
+        const TBatchRun check = Batch({"check", archive});
+        QVERIFY2(check.status == 0, qPrintable(check.Both()));
+        QCOMPARE(check.out.trimmed().split('\n').size(), 1);
+        QVERIFY2(check.out.startsWith(archive + " (" + entry + "): ошибок не обнаружено"), qPrintable(check.Both()));
+        QVERIFY2(check.err.isEmpty(), qPrintable(check.Both()));
+    }
+
+    // clang-format off
+    void checkFindings_data()
+    {
+        QTest::addColumn<QString>("pattern");     // what is changed, first match
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("finding");
+        QTest::addColumn<bool>("schemaValid");    // xmllint's verdict on the changed file
+        QTest::newRow("one byte changed") << "(<IDSECT>)\\d"              << "\\g<1>9" << "Несовпадение контрольной суммы файла" << true;
+        QTest::newRow("element removed")  << "<NAMESECT>[^<]*</NAMESECT>" << ""         << "Не пройдена проверка по XSD-схеме"    << false;
+    }
+    // clang-format on
+    // A file changed after the export: one byte of a value shows in the
+    // checksum (the schema still passes), an element gone in the schema.
+    void checkFindings()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, replacement);
+        QFETCH(QString, finding);
+        QFETCH(bool, schemaValid);
+        MakeWorld();
+        const QString xml = ExportedMergeFile();
+        // Changed by python, byte for byte, at the first match only.
+        const ExchangePeers::TPeerRun edit =
+            ExchangePeers::Run("/usr/bin/python3", {"-c",
+                                                    "import re,sys;p=sys.argv[1];d=open(p,'rb').read();"
+                                                    "n=re.sub(sys.argv[2].encode(),sys.argv[3].encode(),d,count=1);"
+                                                    "assert n!=d and len(n)<=len(d);open(p,'wb').write(n)",
+                                                    xml, pattern, replacement});
+        QVERIFY2(edit.exitCode == 0, edit.err.constData());
+
+        const ExchangePeers::TPeerRun lint =
+            ExchangePeers::Xmllint(xml, ExchangePeers::SourceSchema("kestro_sectors.xsd"));
+        QCOMPARE(lint.exitCode == 0, schemaValid);
+        const TBatchRun run = Batch({"check", xml});
+        QCOMPARE(run.status, 1);
+        const QStringList lines = run.out.trimmed().split('\n');
+        QVERIFY2(!lines.filter(xml + ": " + finding).isEmpty(), qPrintable(run.Both()));
+        QCOMPARE(lines.filter(QStringLiteral("XSD-схеме")).isEmpty(), schemaValid);
+    }
+
+    // The demo set into a folder holding the empty database alone: the
+    // start-up checks make the database and tell on standard error which
+    // references are missing; the three files load; without a terminal no
+    // progress line is written.
+    void loadsTheDemoReferences()
+    {
+        TTestProgramFolder folder;
+        QVERIFY(QFile::copy(TTestDatabase::TemplatePath(), folder.File("quorvanel_emp.new")));
+        QFile::setPermissions(folder.File("quorvanel_emp.new"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(CopyTemplates(folder.Path()));
+        const TBatchRun run = Batch({"load-references", "references.zip"}, QStringLiteral(QV_DEMO_DIR));
+        QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        QVERIFY2(run.err.contains(QStringLiteral("Отсутствует следующие справочники:")), qPrintable(run.Both()));
+        const QStringList lines = run.out.split('\n');
+        QCOMPARE(lines.filter(QStringLiteral("Загружается файл - ")).size(), 3);
+        QCOMPARE(lines.filter(QRegularExpression("^Файл (LPU|CITY|STREET)\\.DBF: Загружено успешно - \\d+")).size(), 3);
+        QVERIFY2(!run.out.contains('\r') && !run.out.contains('\033'), qPrintable(run.out));
+
+        TIBDatabase database;
+        database.DatabaseName = folder.File("quorvanel.gdb");
+        database.Params = TIBDatabase::StandardParams(DatabaseDefaults::Password());
+        database.Open();
+        auto connection = TClassConnectionBase::CreateFor(&database);
+        for (const char *table : {"lpu", "city", "street"})
+            QVERIFY2(connection->GetValue(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt() > 0,
+                     table);
+        QCOMPARE(connection->GetValue("select count(*) from city where city_id not starting with '37'").toInt(), 0);
+    }
+
+    // The backup replaces the database with its restored copy: every row
+    // of the working tables is still there, the backup file is in BackUp/,
+    // and the desktop's reminder counts it.
+    void backupKeepsTheData()
+    {
+        MakeWorld();
+        Reattach();
+        const QStringList before = m_world.Everything();
+        QVERIFY(!before.isEmpty());
+        m_world.Detach();
+        const TBatchRun run = Batch({"backup"});
+        QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        QVERIFY2(run.out.contains(QStringLiteral("Резервирование БД выполнено:")), qPrintable(run.Both()));
+        QVERIFY(QFileInfo(m_world.Folder().File("BackUp/quorvanel.gbk")).size() > 0);
+        QVERIFY(!QFileInfo::exists(m_world.Folder().File("quorvanel_rest.gdb")));
+        Reattach();
+        QCOMPARE(m_world.Everything(), before);
+        QCOMPARE(TClassMainSettings().ReadParam(QStringLiteral("BackUpLast")),
+                 QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // Clean-up answers its own question and removes the addresses of no
+    // sector, and only those.
+    void cleanUpRemovesAddressesOfNoSector()
+    {
+        MakeWorld();
+        Reattach();
+        const QString orphan = QStringLiteral("{0A000000-0000-0000-0000-000000000001}");
+        QVERIFY2(m_world.Run({QStringLiteral("insert into ma_addr (guid,lpunpp,city_id,street_id,house,ind_house) "
+                                             "select '%1',lpunpp,city_id,street_id,house,ind_house from ma_addr "
+                                             "where guid='%2' rows 1")
+                                  .arg(orphan, TRegistryWorld::kFirst)}),
+                 qPrintable(m_world.Error));
+        const QString kept = m_world.Value("select count(*) from ma_addr where guid<>'" + orphan + "'");
+        m_world.Detach();
+        const TBatchRun run = Batch({"clean-up"});
+        QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        QVERIFY2(run.out.contains(QStringLiteral("Выполнено!")), qPrintable(run.Both()));
+        Reattach();
+        QCOMPARE(m_world.Value("select count(*) from ma_addr where guid='" + orphan + "'"), QStringLiteral("0"));
+        QCOMPARE(m_world.Value("select count(*) from ma_addr where guid<>'" + orphan + "'"), kept);
+    }
+
+    // clang-format off
+    void reports_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("text");   // what openpyxl reads there
+        QTest::newRow("r1") << QStringList{"r1", "--sector", TRegistryWorld::kFirst} << "R1" << "B5" << "5";
+        QTest::newRow("r2") << QStringList{"r2", "--lpu", "5"}                      << "R2" << ""   << "";
+    }
+    // clang-format on
+    // Each report is written where --out says and read back by openpyxl;
+    // nothing tries to open it on a desktop.
+    void reports()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, sheet);
+        QFETCH(QString, cell);
+        QFETCH(QString, text);
+        MakeWorld();
+        const QString file = m_out + sheet + ".xlsx";
+        const TBatchRun run = Batch(QStringList{"report"} + args + QStringList{"--out", file});
+        QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        QVERIFY2(run.out.contains(QStringLiteral("Отчет записан: ") + file), qPrintable(run.Both()));
+        TXlsxPeer peer;
+        QVERIFY2(peer.Read(file), qPrintable(peer.Error));
+        QCOMPARE(peer.SheetNames(), QStringList{sheet});
+        if (!cell.isEmpty())
+            QCOMPARE(peer.Text(sheet, cell), text);
+    }
+
+    // While another copy holds the folder the program refuses with the
+    // desktop's message and status 1, and leaves the database alone.
+    void refusesWhileAnotherCopyHoldsTheFolder()
+    {
+        MakeWorld();
+        TClassSingleInstance other(m_world.Folder().Path());
+        QVERIFY(other.Acquire());
+        const TBatchRun run = Batch({"backup"});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("Программа \"Кварсель\" уже запущена.")), qPrintable(run.Both()));
+        QVERIFY(!QFileInfo::exists(m_world.Folder().File("BackUp")));
+        QVERIFY(!QFileInfo::exists(m_world.Folder().File("QuorvanelSet.ini")));
+        other.Release();
+        const TBatchRun after = Batch({"backup"});
+        QVERIFY2(after.status == 0, qPrintable(after.Both()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuorvanelBatch)
+#include "tst_QuorvanelBatch.moc"
