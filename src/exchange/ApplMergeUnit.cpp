@@ -206,7 +206,8 @@ TApplMerge::TLoad TApplMerge::Load(const TOptions &options, IInfoView &log, int 
                      QStringLiteral(
                          "insert into ma_appl (GUID,LPUNPP,RTYPE,VPOLIS,SPOLIS,NPOLIS,FAM,IM,OT,W,DR,N_AT,D_AT,"
                          "STATUS,FILENAME,NUMEXPORT,SECTYPE_ID,IDSECT,CMT) select GUID,LPUNPP,RTYPE,VPOLIS,SPOLIS,"
-                         "NPOLIS,FAM,IM,OT,W,DR,N_AT,D_AT,0 status,:filename filename,NUMEXPORT,SECTYPE_ID,"
+                         "NPOLIS,FAM,IM,OT,W,DR,N_AT,D_AT,0 status,cast(:filename as varchar(255)) "
+                         "filename,NUMEXPORT,SECTYPE_ID,"
                          "IDSECT,CMT from tmp_ma_appl where lpunpp=:lpunpp"),
                      {QFileInfo(m_file.ArchivePath()).fileName(), m_code},
                      {QStringLiteral("filename"), QStringLiteral("lpunpp")});
