@@ -44,13 +44,14 @@ QString DatabaseSql(int code)
 // loaded, red refused, navy text a new sector.
 QString FileSql(int code)
 {
-    return QStringLiteral("select case when s.bload=1 then 'Да' else 'Нет' end bloadname ,case when s.bload=1 then "
-                          "'clMoneyGreen' else case when s.bload=-1 then 'clRed' end end colorbrush ,case when "
-                          "s.toguid='1' then 'clNavy' end colorfont ,s.guid, st.name, s.idsect, s.namesect, "
-                          "s.dateoper, s.bload, s.toguid, s.toguidname ,(select count(distinct "
-                          "sa.city_id||sa.street_id||'_'||cast(sa.house as varchar(5))||'_'||sa.ind_house) from "
-                          "tmp_ma_addr sa where s.guid=sa.guid) cnt_addr ,coalesce(trim(d.fam||' '||left(d.im,1)||' "
-                          "'||coalesce(left(d.ot,1),'')),'')||' ['||s.doct_ss||']' doct_name,s.dept_id ,") +
+    return QStringLiteral(
+               "select trim(case when s.bload=1 then 'Да' else 'Нет' end) bloadname ,case when s.bload=1 then "
+               "'clMoneyGreen' else case when s.bload=-1 then 'clRed' end end colorbrush ,case when "
+               "s.toguid='1' then 'clNavy' end colorfont ,s.guid, st.name, s.idsect, s.namesect, "
+               "s.dateoper, s.bload, s.toguid, s.toguidname ,(select count(distinct "
+               "sa.city_id||sa.street_id||'_'||cast(sa.house as varchar(5))||'_'||sa.ind_house) from "
+               "tmp_ma_addr sa where s.guid=sa.guid) cnt_addr ,coalesce(trim(d.fam||' '||left(d.im,1)||' "
+               "'||coalesce(left(d.ot,1),'')),'')||' ['||s.doct_ss||']' doct_name,s.dept_id ,") +
            kAtpName +
            QStringLiteral(" atpname from tmp_ma_sector s join ma_sectype st on st.sectype_id=s.sectype_id left join "
                           "tmp_ma_doct d on s.lpunpp=d.lpunpp and s.doct_ss=d.ss where s.lpunpp=") +
@@ -192,6 +193,9 @@ void TFormSectUnion::SetUpGrids()
     FrGridXml->SetTitles(QStringList{QStringLiteral("Загрузить"), QStringLiteral("Тип загрузки")} + kSectorTitles);
     FrGridXml->SetWidths({60, 170, 115, 70, 60, 85, 150, 65, 45, 105});
     FrGridXml->SetKeyFields({QStringLiteral("guid")});
+    // The lists' conditions take the place of the marker, before the grouping.
+    FrGridDB->ComposeStatement(false);
+    FrGridXml->ComposeStatement(false);
 }
 
 void TFormSectUnion::FormShow()
