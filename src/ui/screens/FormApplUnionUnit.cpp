@@ -128,8 +128,14 @@ void TFormApplUnion::SBLoadXMLFileClick()
         return;
     const QString path = TClassCFDialog::AskOpenFile(
         QString(), QString(), QStringLiteral("ZIP|ApplUni_") + m_lpu->npp + QStringLiteral("_*.zip"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        OpenArchive(path);
+}
+
+bool TFormApplUnion::OpenArchive(const QString &path)
+{
+    if (!m_merge)
+        return false;
     std::unique_ptr<IInfoView> progress = Ui().CreateInfoView();
     progress->SetCaption(QStringLiteral("Информация"));
     progress->ToggleControlsVisible({QStringLiteral("PanelOK"), QStringLiteral("PanelClose")});
@@ -143,6 +149,7 @@ void TFormApplUnion::SBLoadXMLFileClick()
         TClassCFDialog::ShowWarningBox(m_merge->Errors().GetText(), QStringLiteral("Ошибка открытия"));
     }
     UpdateCount();
+    return opened;
 }
 
 void TFormApplUnion::BitBtnStartClick()

@@ -226,8 +226,14 @@ void TFormSectUnion::SBLoadXMLFileClick()
         return;
     const QString path = TClassCFDialog::AskOpenFile(
         QString(), QString(), QStringLiteral("ZIP|SectUni_") + m_lpu->npp + QStringLiteral("_*.zip"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        OpenArchive(path);
+}
+
+bool TFormSectUnion::OpenArchive(const QString &path)
+{
+    if (!m_merge)
+        return false;
     std::unique_ptr<IInfoView> progress = Ui().CreateInfoView();
     progress->SetCaption(QStringLiteral("Информация"));
     progress->ToggleControlsVisible({QStringLiteral("PanelOK"), QStringLiteral("PanelClose")});
@@ -241,6 +247,7 @@ void TFormSectUnion::SBLoadXMLFileClick()
         TClassCFDialog::ShowWarningBox(m_merge->Errors().GetText(), QStringLiteral("Ошибка открытия"));
     }
     RefreshGrids();
+    return opened;
 }
 
 void TFormSectUnion::FrGridXmlFrameGridDblClick()

@@ -46,6 +46,8 @@ public:
 
     // --- handlers
     void SBLoadXMLFileClick();
+    // The archive chosen (by the dialog, or given), read into the window.
+    bool OpenArchive(const QString &path);
     void FrGridXmlFrameGridDblClick();
     void BitBtnStartClick();
 
