@@ -279,7 +279,13 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
     }
     const bool isLpu = kind.table == QLatin1String("lpu");
     const bool isStreet = kind.table == QLatin1String("street");
-    const bool deriveNppprev2 = isLpu && !table->FindField(QStringLiteral("nppprev2"));
+    // A file that carries the territory keeps it; only an older file
+    // without the field has it derived from the parent. (Dropping the
+    // file's own values would leave every institution without a territory,
+    // and the institution chooser walks the tree by it.)
+    TField *const nppprev2Field = isLpu ? table->FindField(QStringLiteral("nppprev2")) : nullptr;
+    const bool deriveNppprev2 = isLpu && !nppprev2Field;
+    const TFieldRule nppprev2Rule{QStringLiteral("nppprev2"), QStringLiteral("nppprev2"), 'N', false};
     const int socrColumn = isStreet ? table->FindField(QStringLiteral("socr"))->Index() : -1;
     const int codeColumn = kind.regional ? table->FindField(QStringLiteral("code"))->Index() : -1;
     const QString dom = QStringLiteral("ДОМ");
@@ -327,7 +333,9 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
                     // The territory: a parent among the fund's own branches
                     // counts as the fund's territory 27.
                     QVariant territory;
-                    if (deriveNppprev2) {
+                    if (nppprev2Field) {
+                        territory = ParamValue(nppprev2Rule, table->CurrentValue(nppprev2Field->Index()));
+                    } else if (deriveNppprev2) {
                         bool ok = false;
                         int n = value.toString().trimmed().toInt(&ok);
                         if (!ok)

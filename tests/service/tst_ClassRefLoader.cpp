@@ -282,16 +282,21 @@ print(sum(1 for s in ours if not s[3].strip()))
                  QStringLiteral("%1/%2/1/0/0/null").arg(nppprev).arg(nppprev2));
     }
 
-    void nppprev2InTheFileIsNotRead()
+    // A file with its own territory column keeps it as written (no
+    // derivation from the parent); an empty one is 0.
+    void nppprev2InTheFileIsKept()
     {
         const QString path = Work(QStringLiteral("LPU.DBF"));
         QString error;
         QVERIFY2(WriteDbf(path, kLpuSpec + QStringLiteral("; nppprev2 N(6,0)"),
-                          Rows({QJsonArray{500, 30, "ОБУЗ Больница", true, "", "", true, 1, "", "", "", 30}}), &error),
+                          Rows({QJsonArray{500, 30, "ОБУЗ Больница", true, "", "", true, 1, "", "", "", 26},
+                                QJsonArray{501, 0, "Территория", false, "", "", false, 0, "", "", "", QJsonValue()}}),
+                          &error),
                  qPrintable(error));
         QString result;
         QVERIFY2(Load(path, result, error), qPrintable(error));
-        QCOMPARE(Count("select count(*) from lpu where npp=500 and nppprev=30 and nppprev2 is null and master=1"), 1);
+        QCOMPARE(Count("select count(*) from lpu where npp=500 and nppprev=30 and nppprev2=26 and master=1"), 1);
+        QCOMPARE(Count("select count(*) from lpu where npp=501 and nppprev=0 and nppprev2=0"), 1);
     }
 
     void duplicateKeyIsRefused()

@@ -13,11 +13,15 @@ namespace {
 
 // The character a key press types, as a text input sees it: none for keys
 // that type nothing (arrows, function keys, Delete), the control character
-// for Ctrl+letter.
+// for Ctrl+letter. Tab and Shift+Tab carry a "\t" but walk the focus: a
+// character filter that saw them would drop them, and the focus would stay
+// in a digits-only field with everything typed next dropped as well.
 QChar CharOf(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers();
     const int key = event->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return QChar();
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
         return QChar(key - Qt::Key_A + 1);
     const QString text = event->text();
@@ -59,13 +63,19 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ShortcutOverride) {
+            NoteListKey(watched, static_cast<QKeyEvent *>(event));
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || m_resending)
             return false;
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (ListTookKey(watched, keyEvent))
+            return true;
         // The list may already have closed on this very key (it picks its
         // entry on the shortcut pass that precedes the key press).
         if (watched != m_control && !static_cast<QWidget *>(watched)->isVisible())
             return false;
-        auto *keyEvent = static_cast<QKeyEvent *>(event);
         if (OnKeyDown) {
             int key = keyEvent->key();
             OnKeyDown(m_control, key, keyEvent->modifiers());
@@ -94,8 +104,35 @@ protected:
     }
 
 private:
+    // An open list picks its entry on Enter already on the shortcut pass
+    // and closes. The window system hands the key press itself to the
+    // window that has the keyboard focus, which is the dialog, not the list
+    // (a popup only grabs the keyboard), so once the list is closed the
+    // press reaches the combo as a fresh Enter on a closed list and would
+    // open the list again at once. The pass is noted here while the list is
+    // still open; the press that follows it is the list's and goes no
+    // further.
+    void NoteListKey(QObject *watched, const QKeyEvent *event)
+    {
+        m_listKey = 0;
+        if (watched == m_control || !static_cast<QWidget *>(watched)->isVisible())
+            return;
+        m_listKey = event->key();
+        m_listKeyTime = event->timestamp();
+    }
+    bool ListTookKey(QObject *watched, const QKeyEvent *event)
+    {
+        const int key = std::exchange(m_listKey, 0);
+        if (watched != m_control || key != event->key() || m_listKeyTime != event->timestamp())
+            return false;
+        auto *combo = qobject_cast<QComboBox *>(m_control);
+        return combo && !TKeyEvents::ListOpen(combo);
+    }
+
     QWidget *m_control;
     bool m_resending = false;
+    int m_listKey = 0;
+    quint64 m_listKeyTime = 0;
 };
 
 // focusNextPrevChild is the toolkit's Tab walk; it is protected, and a widget
@@ -224,12 +261,18 @@ void TKeyEvents::ProcessComboKeyDown(QWidget *scope, QWidget *sender, int &key)
         }
         return;
     }
-    if (key == Qt::Key_Space) {
+    if (key == Qt::Key_Space || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         // Closing keeps the entry the user moved to, as Enter would.
         const QModelIndex current = combo->view()->currentIndex();
         if (current.isValid())
             combo->setCurrentIndex(current.row());
         combo->hidePopup();
+        // The list itself has nowhere to walk to: Tab leaves the field as it
+        // would with the list closed.
+        if (key == Qt::Key_Tab)
+            FocusNext(scope);
+        else if (key == Qt::Key_Backtab)
+            FocusPrev(scope);
         key = 0;
     }
 }

@@ -62,7 +62,7 @@ public:
     // Up and Down only (Enter belongs to the button).
     static void ProcessKeyDownButton(QWidget *scope, int &key);
     // Closed list: Enter/Space open it, Up/Down walk; open list: Space closes
-    // it on the entry moved to.
+    // it on the entry moved to, Tab and Shift+Tab close it so and walk on.
     static void ProcessComboKeyDown(QWidget *scope, QWidget *sender, int &key);
     // Enter in an open list only picks the entry.
     static void ProcessComboKeyPress(QWidget *sender, QChar &key);

@@ -218,31 +218,34 @@ private Q_SLOTS:
     // clang-format off
     void exportsFromTheList_data()
     {
-        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("forTheFund"); // the fund's file, else the merge file
         QTest::addColumn<QString>("archive");
-        QTest::newRow("for the fund") << "NUploadFoms"  << "для фонда.zip";
-        QTest::newRow("merge file")   << "NUploadMerge" << "слияние.zip";
+        QTest::newRow("for the fund") << true  << "для фонда.zip";
+        QTest::newRow("merge file")   << false << "слияние.zip";
     }
     // clang-format on
     // Both export items write their archive and mark the new applications
-    // sent in it; the list shows them sent at once.
+    // sent in it; the list filters again at once.
     void exportsFromTheList()
     {
-        QFETCH(QString, item);
+        QFETCH(bool, forTheFund);
         QFETCH(QString, archive);
         QVERIFY(ExchangePeers::InstallSchemas(m_fx.Folder().Path()));
-        QVERIFY(m_fx.Run({Appl(1, 0, 1, "1", "2024-06-01", "1", "7", "null", "ИВАНОВ", "ИВАН", "1")}));
+        QVERIFY(m_fx.Run({Appl(1, 0, 1, "null", "2024-06-01", "1", "7", "null", "ИВАНОВ", "ИВАН", "1")}));
         const QString path = m_fx.Folder().File(archive);
         m_fx.Ui().Files.enqueue(path);
-        QString status;
+        QString before;
+        QString after;
         WithList([&](TFormMAAppl &form) {
-            form.findChild<QAction *>(item)->trigger();
-            const int column = form.FrGrid->FindColumn(QStringLiteral("status"));
-            status = form.FrGrid->FrameDataSource->index(0, column).data(Qt::EditRole).toString();
+            const int column = form.FrGrid->FindColumn(QStringLiteral("filename"));
+            before = form.FrGrid->FrameDataSource->index(0, column).data().toString();
+            (forTheFund ? form.NUploadFoms : form.NUploadMerge)->trigger();
+            after = form.FrGrid->FrameDataSource->index(0, column).data().toString();
         });
         QVERIFY2(QFile::exists(path), qPrintable(m_fx.ShownText()));
         QCOMPARE(m_fx.Value(QStringLiteral("select status||'|'||filename from ma_appl")), "1|" + archive);
-        QCOMPARE(status, QStringLiteral("1"));
+        QCOMPARE(before, QString());
+        QCOMPARE(after, archive);
     }
 
     // One unprocessed and one processed application marked: delete takes

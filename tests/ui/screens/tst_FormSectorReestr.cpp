@@ -48,6 +48,15 @@ void Press(int key)
     QTest::keyClick(target ? target : modal, Qt::Key(key));
 }
 
+// A key as the window system delivers it: to the window with the keyboard
+// focus, which stays the dialog while a drop-down list is open.
+void PressInWindow(int key)
+{
+    QWidget *window = QApplication::activeWindow();
+    QVERIFY(window && window->windowHandle());
+    QTest::keyClick(window->windowHandle(), Qt::Key(key));
+}
+
 QString CurrentGuid(TFormSectorReestr &form)
 {
     return form.FrGrid->HasData() ? form.FieldByName(QStringLiteral("guid")).AsString() : QString();
@@ -277,6 +286,40 @@ private Q_SLOTS:
                                           "from ma_sector where guid='%1'")
                                .arg(after)),
                  QStringList({"5|3|12|ОБЩАЯ ПРАКТИКА|2|11223344595|2|0"}));
+    }
+
+    // The type picked from its open list, the number typed after Tab lands
+    // in its field, and Tab leaves the digits-only number for the name.
+    void typeListThenNumberByKeys()
+    {
+        auto form = Registry();
+        TModalDriver driver;
+        int picked = -2;
+        QString number;
+        bool onName = false;
+        driver.Then([&](QWidget *modal) {
+            Activate(modal);
+            Press(Qt::Key_F2);
+            Press(Qt::Key_Escape);
+        });
+        driver.Then([&](QWidget *modal) {
+            Activate(modal);
+            TSectorDialog dialog(modal);
+            QCOMPARE(QApplication::focusWidget(), dialog.type->ComboBoxFrame);
+            const int before = dialog.type->GetItemIndex();
+            for (int key :
+                 {Qt::Key_Return, Qt::Key_Down, Qt::Key_Return, Qt::Key_Tab, Qt::Key_1, Qt::Key_2, Qt::Key_Tab})
+                PressInWindow(key);
+            picked = dialog.type->GetItemIndex() - before;
+            number = dialog.number->Text();
+            onName = QApplication::focusWidget() == dialog.name->EditFrame;
+            Press(Qt::Key_Escape);
+        });
+        form->exec();
+        QVERIFY(!driver.TimedOut);
+        QCOMPARE(picked, 1);
+        QCOMPARE(number, QStringLiteral("12"));
+        QVERIFY(onName);
     }
 
     // The dialog stays open with the reason: the sector's own checks, a
