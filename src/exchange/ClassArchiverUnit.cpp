@@ -252,8 +252,16 @@ bool TClassArchiver::UnpackAll(const QString &archivePath, const QString &folder
                 failure = LibraryText(reader);
                 break;
             }
-            const QString name = BareName(EntryName(entry));
-            if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) || name.isEmpty())
+            const QString stored = EntryName(entry);
+            const QString name = BareName(stored);
+            const bool plain = archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry) &&
+                               !archive_entry_symlink(entry) && !name.isEmpty();
+            if (RefuseUnsafeEntries && (!plain || name != stored || stored.contains(QLatin1Char(':')))) {
+                failure = QStringLiteral("в архиве есть запись, которая не является простым файлом без пути: \"") +
+                          stored + QStringLiteral("\".");
+                break;
+            }
+            if (!plain)
                 continue; // the next header skips the entry's data
             if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limit - total) {
                 failure = tooLarge;

@@ -22,6 +22,12 @@ public:
     // 2 GiB: more than any reference or exchange file the fund publishes.
     static constexpr qint64 kDefaultSizeLimit = qint64(2) * 1024 * 1024 * 1024;
     qint64 SizeLimit = kDefaultSizeLimit;
+    // Refuse the whole archive, instead of reducing names, when an entry is
+    // anything but a regular file stored under a bare name (a folder part,
+    // "..", an absolute or drive path, a link, a device): the archives of
+    // the merges hold the one file our own export packed, so anything else
+    // was made by someone else.
+    bool RefuseUnsafeEntries = false;
 
     // Writes archive (a ZIP) holding file under its own name. The archive
     // is written under a temporary name beside it and moved into place when

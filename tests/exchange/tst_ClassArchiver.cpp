@@ -212,6 +212,46 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(outside));
     }
 
+    // clang-format off
+    void strictRefusesEntriesWithPaths_data()
+    {
+        QTest::addColumn<QStringList>("entries"); // stored name, size, fill byte
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("one plain file")  << QStringList{"sectuni_005_240305.xml", "5", "x"}            << false;
+        QTest::newRow("climbing name")   << QStringList{"ok.xml", "3", "o", "../x.xml", "5", "x"}      << true;
+        QTest::newRow("absolute name")   << QStringList{"/tmp/qv-absolute-entry.xml", "5", "y"}        << true;
+        QTest::newRow("folder part")     << QStringList{"refs/x.xml", "5", "s"}                         << true;
+        QTest::newRow("a folder entry")  << QStringList{"refs/", "0", "-"}                              << true;
+        QTest::newRow("backslash path")  << QStringList{"a\\x.xml", "5", "b"}                          << true;
+        QTest::newRow("drive name")      << QStringList{"C:x.xml", "5", "d"}                            << true;
+    }
+    // clang-format on
+
+    // The merges' archives hold one plain file: with RefuseUnsafeEntries a
+    // path of any kind refuses the whole archive, and what was written
+    // before the bad entry goes again.
+    void strictRefusesEntriesWithPaths()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, refused);
+        const QString zip = m_dir.filePath(QStringLiteral("strict.zip"));
+        QString error;
+        QVERIFY2(MakeZip(zip, entries, &error), qPrintable(error));
+        QFile::remove(QStringLiteral("/tmp/qv-absolute-entry.xml"));
+        TClassArchiver archiver;
+        archiver.RefuseUnsafeEntries = true;
+        QCOMPARE(archiver.UnpackAll(zip, m_out), !refused);
+        if (refused) {
+            QVERIFY(archiver.Errors().GetText().contains(
+                QStringLiteral("в архиве есть запись, которая не является простым файлом без пути")));
+            QCOMPARE(FilesIn(m_out), QStringList{});
+        } else {
+            QCOMPARE(FilesIn(m_out), QStringList{entries[0]});
+        }
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x.xml"))));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/qv-absolute-entry.xml")));
+    }
+
     void unpackRar()
     {
         // Made by tests/data/make_rar.py: a folder, a climbing name and a

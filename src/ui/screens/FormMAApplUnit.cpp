@@ -20,6 +20,7 @@
 #include "ui/framework/list/FrameFilterGridUnit.h"
 #include "ui/framework/period/FormSelectPeriodUnit.h"
 #include "ui/framework/period/FrameSelectDatePeriodUnit.h"
+#include "ui/screens/FormApplUnionUnit.h"
 #include "ui/screens/FormMAApplEditUnit.h"
 #include "ui/screens/FormSectorReestrUnit.h"
 #include "ui/screens/FrameSelectSecTypeM2Unit.h"
@@ -671,10 +672,7 @@ void TFormMAAppl::NLoadMergeExecute()
         TClassCFDialog::ShowWarningBox(QStringLiteral("Не выбрано ЛПУ!"), QStringLiteral("Внимание"));
         return;
     }
-    TClassCFDialog::ShowInfoBox(
-        QStringLiteral(
-            "Операция \"Загрузить данные по заявлениям из файла слияния\" недоступна в этой сборке программы."),
-        QStringLiteral("Информация"));
+    TFormApplUnion::Execute(this, GetData(), Lpu().npp);
     ApplyFilter();
 }
 

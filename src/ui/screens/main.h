@@ -199,8 +199,6 @@ private:
     void UpdateSectorView();
     // A registry, the merge or a report needs an institution: the box when none.
     bool RequireLpu();
-    // The screen an item opens is not part of this build.
-    void NotInThisBuild(const QString &item);
     // A connection on the window's database for a service operation; null
     // (reason shown) when there is none.
     std::unique_ptr<TClassConnectionBase> MainConnection();

@@ -23,6 +23,7 @@
 #include "ui/screens/FormMAApplUnit.h"
 #include "ui/screens/FormMADeptUnit.h"
 #include "ui/screens/FormMADoctorUnit.h"
+#include "ui/screens/FormSectUnionUnit.h"
 #include "ui/screens/FormSectorAddrBaseUnit.h"
 #include "ui/screens/FormSectorReestrUnit.h"
 #include "ui/screens/FrameSelectLpuUnit.h"
@@ -80,13 +81,6 @@ bool TFormMain::RequireLpu()
         return true;
     ShowNoLpuBox();
     return false;
-}
-
-void TFormMain::NotInThisBuild(const QString &item)
-{
-    TClassCFDialog::ShowInfoBox(QStringLiteral("Операция \"") + item +
-                                    QStringLiteral("\" недоступна в этой сборке программы."),
-                                QStringLiteral("Информация"));
 }
 
 // --- the list of institutions with sectors --------------------------------------------------------
@@ -286,7 +280,8 @@ void TFormMain::RunExport(int kind)
 
 void TFormMain::RunMergeSectors()
 {
-    NotInThisBuild(NLoadMerge->text());
+    // The window has checked that an institution is chosen.
+    TFormSectUnion::Execute(this, GetData(), Lpu().npp);
 }
 
 void TFormMain::RunReferenceLoading()
