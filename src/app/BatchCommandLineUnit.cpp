@@ -30,9 +30,14 @@ const TSpec kSpecs[] = {
      "Подтверждение выгрузки и замена архива с тем же именем принимаются.",
      "kind lpu out", "kind lpu", 0, 0, true},
     {"merge-sectors", "АРХИВ --lpu КОД [--only GUID,...]",
-     "Слияние участков из файла слияния (пока недоступно в этой сборке).", "", "", 0, -1, false},
-    {"merge-appl", "АРХИВ --lpu КОД ...",
-     "Слияние заявлений о прикреплении из файла слияния (пока недоступно в этой сборке).", "", "", 0, -1, false},
+     "Слияние участков ЛПУ с кодом КОД из файла слияния АРХИВ: загружаются все участки, которые\n"
+     "разрешает разметка, или только перечисленные в --only (из тех же).",
+     "lpu only", "lpu", 1, 1, true},
+    {"merge-appl", "АРХИВ --lpu КОД [--replace guid,policy,person|none]",
+     "Слияние заявлений о прикреплении ЛПУ с кодом КОД из файла слияния АРХИВ. --replace: какие\n"
+     "прежние заявления заменяются пришедшими: с тем же GUID (по умолчанию), с тем же полисом,\n"
+     "на того же человека; none - прежние остаются.",
+     "lpu replace", "lpu", 1, 1, true},
     {"load-references", "ФАЙЛ...",
      "Загрузка справочников LPU.DBF, CITY.DBF, STREET.DBF: отдельными файлами или в архиве ZIP или RAR.",
      "", "", 1, -1, true},
@@ -94,6 +99,18 @@ QString ValueError(const QString &command, const QString &option, const QString 
         return QStringLiteral("Код ЛПУ должен состоять из цифр: ") + value;
     if (option == QLatin1String("sector") && !SqlLiteral::IsGuid(value))
         return QStringLiteral("Участок задается своим GUID вида {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}: ") + value;
+    if (option == QLatin1String("only"))
+        for (const QString &guid : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!SqlLiteral::IsGuid(guid.trimmed()))
+                return QStringLiteral("Участок задается своим GUID вида {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}: ") +
+                       guid;
+    if (option == QLatin1String("replace")) {
+        bool sameGuid = false;
+        bool samePolicy = false;
+        bool samePerson = false;
+        if (!TBatchCommand::ReplaceRules(value, sameGuid, samePolicy, samePerson))
+            return QStringLiteral("Неизвестное правило замены: ") + value;
+    }
     bool sectors = false;
     int kind = 0;
     if (command == QLatin1String("export") && option == QLatin1String("kind") &&
@@ -105,6 +122,26 @@ QString ValueError(const QString &command, const QString &option, const QString 
 }
 
 } // namespace
+
+bool TBatchCommand::ReplaceRules(const QString &list, bool &sameGuid, bool &samePolicy, bool &samePerson)
+{
+    sameGuid = samePolicy = samePerson = false;
+    const QStringList words = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return false;
+    for (const QString &word : words) {
+        const QString rule = word.trimmed();
+        if (rule == QLatin1String("guid"))
+            sameGuid = true;
+        else if (rule == QLatin1String("policy"))
+            samePolicy = true;
+        else if (rule == QLatin1String("person"))
+            samePerson = true;
+        else if (rule != QLatin1String("none") || words.size() > 1)
+            return false;
+    }
+    return true;
+}
 
 bool TBatchCommand::ExportKind(const QString &name, bool &sectors, int &kind)
 {

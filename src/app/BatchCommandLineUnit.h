@@ -36,4 +36,6 @@ struct TBatchCommand {
     // The export kinds as the command line names them, and the sector or
     // application kind each stands for.
     static bool ExportKind(const QString &name, bool &sectors, int &kind);
+    // The replacing rules of merge-appl ("guid,policy,person" or "none").
+    static bool ReplaceRules(const QString &list, bool &sameGuid, bool &samePolicy, bool &samePerson);
 };

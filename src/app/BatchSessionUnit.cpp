@@ -5,11 +5,14 @@
 #include "database/dbf/ApolloDataSetUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassSectorUnit.h"
+#include "exchange/ApplMergeUnit.h"
 #include "exchange/ExchangeFileCheckUnit.h"
+#include "exchange/SectorMergeUnit.h"
 #include "exchange/UnitUploadSector.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
 #include "foundation/ExceptionsUnit.h"
+#include "foundation/UiSeamUnit.h"
 #include "reports/ClassReportParamUnit.h"
 #include "reports/ClassXLSUnit.h"
 #include "reports/SectorReportsUnit.h"
@@ -79,8 +82,10 @@ int TBatchSession::Execute()
             return CleanUp();
         if (name == QLatin1String("report"))
             return Report();
-        // merge-sectors and merge-appl join here once the merges are in:
-        // the command line already knows them and refuses them until then.
+        if (name == QLatin1String("merge-sectors"))
+            return MergeSectors();
+        if (name == QLatin1String("merge-appl"))
+            return MergeAppl();
         if (!NeedsProgramFolder(m_command))
             return RunWithoutFolder(m_ui, m_command);
     } catch (const std::exception &e) {
@@ -209,4 +214,59 @@ int TBatchSession::Report()
     if (built)
         m_ui.Out(QStringLiteral("Отчет записан: ") + fileName);
     return Status(built);
+}
+
+std::unique_ptr<TClassLpu> TBatchSession::CommandLpu()
+{
+    const QString code = m_command.Option(QStringLiteral("lpu"));
+    auto lpu = MakeObject<TClassLpu>(m_database);
+    if (!lpu->Load(code)) {
+        m_ui.Err(QStringLiteral("Не найдено ЛПУ с кодом ") + code);
+        return nullptr;
+    }
+    return lpu;
+}
+
+int TBatchSession::MergeSectors()
+{
+    const std::unique_ptr<TClassLpu> lpu = CommandLpu();
+    if (!lpu)
+        return TBatchCommand::kFailure;
+    const QString archive = Absolute(m_command.Arguments.first());
+    std::unique_ptr<IInfoView> log = Ui().CreateInfoView();
+    TSectorMerge merge(m_database, *lpu);
+    const QStringList only = m_command.Option(QStringLiteral("only"))
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts)
+                                 .replaceInStrings(QStringLiteral(" "), QString());
+    const bool loaded =
+        merge.CreateTables() && merge.OpenArchive(archive, log.get()) && merge.KeepOnly(only) && merge.Load(*log);
+    if (!loaded)
+        m_ui.Err(merge.Errors().GetText().trimmed());
+    merge.DropTables();
+    return Status(loaded);
+}
+
+int TBatchSession::MergeAppl()
+{
+    const std::unique_ptr<TClassLpu> lpu = CommandLpu();
+    if (!lpu)
+        return TBatchCommand::kFailure;
+    TApplMerge::TOptions options;
+    const QString replace = m_command.Option(QStringLiteral("replace"));
+    if (!replace.isEmpty())
+        TBatchCommand::ReplaceRules(replace, options.sameGuid, options.samePolicy, options.samePerson);
+    const QString archive = Absolute(m_command.Arguments.first());
+    std::unique_ptr<IInfoView> log = Ui().CreateInfoView();
+    TApplMerge merge(m_database, *lpu);
+    bool loaded = merge.CreateTables() && merge.OpenArchive(archive, log.get());
+    if (loaded) {
+        const TApplMerge::TLoad result = merge.Load(options, *log);
+        if (result == TApplMerge::TLoad::NoData)
+            m_ui.Out(QStringLiteral("В файле нет заявлений ЛПУ с кодом ") + lpu->npp);
+        loaded = result != TApplMerge::TLoad::Failed;
+    }
+    if (!loaded)
+        m_ui.Err(merge.Errors().GetText().trimmed());
+    merge.DropTables();
+    return Status(loaded);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class TBatchUi;
+class TClassLpu;
 class TClassMainSettings;
 class TComponent;
 
@@ -35,6 +36,10 @@ private:
     int Backup();
     int CleanUp();
     int Report();
+    int MergeSectors();
+    int MergeAppl();
+    // The institution of --lpu; null (reason on stderr) when it is unknown.
+    std::unique_ptr<TClassLpu> CommandLpu();
     // Every command ends here: failed when the operation said so or an
     // error was shown on the way.
     int Status(bool succeeded) const;

@@ -159,7 +159,9 @@ private Q_SLOTS:
         QTest::newRow("unknown option")    << QStringList{"backup", "--force"}                       << 2 << "Неизвестный параметр: --force";
         QTest::newRow("r1 with an lpu")    << QStringList{"report", "r1", "--lpu", "5", "--out", "x"} << 2 << "Не задан параметр --sector";
         QTest::newRow("check, no file")    << QStringList{"check"}                                   << 2 << "Не заданы файлы";
-        QTest::newRow("merge not yet")     << QStringList{"merge-sectors", "a.zip", "--lpu", "5"}    << 2 << "пока недоступна";
+        QTest::newRow("merge, --only not guids") << QStringList{"merge-sectors", "a.zip", "--lpu", "5", "--only", "x'); delete from ma_sector; --"} << 2 << "Участок задается своим GUID";
+        QTest::newRow("merge, no archive") << QStringList{"merge-sectors", "--lpu", "5"}             << 2 << "Не заданы файлы";
+        QTest::newRow("merge-appl, rule")  << QStringList{"merge-appl", "a.zip", "--lpu", "5", "--replace", "all"} << 2 << "Неизвестное правило замены: all";
         QTest::newRow("help")              << QStringList{"--help"}                                  << 0 << "r2 --lpu КОД --out ФАЙЛ";
         QTest::newRow("command help")      << QStringList{"export", "--help"}                        << 0 << "appl-merge  новые заявления";
     }
@@ -236,6 +238,76 @@ private Q_SLOTS:
         QCOMPARE(check.out.trimmed().split('\n').size(), 1);
         QVERIFY2(check.out.startsWith(archive + " (" + entry + "): ошибок не обнаружено"), qPrintable(check.Both()));
         QVERIFY2(check.err.isEmpty(), qPrintable(check.Both()));
+    }
+
+    // clang-format off
+    void mergeSectorsBack_data()
+    {
+        QTest::addColumn<bool>("onlyFirst"); // --only the first sector, else all
+        QTest::newRow("every sector the marking allows") << false;
+        QTest::newRow("--only one of them")              << true;
+    }
+    // clang-format on
+    // The merge file written by export, loaded back by merge-sectors once
+    // the institution's sectors are gone: they come back with their
+    // addresses, all of them or only those named.
+    void mergeSectorsBack()
+    {
+        QFETCH(bool, onlyFirst);
+        MakeWorld();
+        TBatchRun run = Batch({"export", "--kind", "merge", "--lpu", "5", "--out", m_out});
+        QVERIFY2(run.status == 0 && OutFiles().size() == 1, qPrintable(run.Both()));
+        const QString archive = m_out + OutFiles().first();
+        Reattach();
+        const QString everySector = QStringLiteral("select count(*) from ma_sector where lpunpp=5");
+        const QString everyAddress = QStringLiteral("select count(*) from ma_addr where lpunpp=5");
+        const QString sectors = m_world.Rows(everySector).value(0);
+        const QString addresses = m_world.Rows(everyAddress).value(0);
+        const QString firstsAddresses =
+            m_world.Rows(QStringLiteral("select count(*) from ma_addr where guid='%1'").arg(TRegistryWorld::kFirst))
+                .value(0);
+        QVERIFY(sectors.toInt() > 1 && firstsAddresses.toInt() > 0 && addresses.toInt() > firstsAddresses.toInt());
+        QVERIFY2(m_world.Run({QStringLiteral("delete from ma_addr where lpunpp=5"),
+                              QStringLiteral("delete from ma_sector where lpunpp=5")}),
+                 qPrintable(m_world.Error));
+        m_world.Detach();
+
+        QStringList args = {"merge-sectors", archive, "--lpu", "5"};
+        if (onlyFirst)
+            args << "--only" << TRegistryWorld::kFirst;
+        run = Batch(args);
+        QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        Reattach();
+        QCOMPARE(m_world.Rows(everySector).value(0), onlyFirst ? QStringLiteral("1") : sectors);
+        // A sector loaded anew keeps its addresses, under its new identifier.
+        QCOMPARE(m_world.Rows(everyAddress).value(0), onlyFirst ? firstsAddresses : addresses);
+        QCOMPARE(m_world.Rows(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name "
+                                             "starting with 'TMP_'")),
+                 QStringList{QStringLiteral("0")});
+    }
+
+    // The applications' merge file written by export comes back by
+    // merge-appl once the institution's applications are gone; a second
+    // run replaces them by their GUID and adds nothing.
+    void mergeApplicationsBack()
+    {
+        MakeWorld();
+        TBatchRun run = Batch({"export", "--kind", "appl-merge", "--lpu", "5", "--out", m_out});
+        QVERIFY2(run.status == 0 && OutFiles().size() == 1, qPrintable(run.Both()));
+        const QString archive = m_out + OutFiles().first();
+        Reattach();
+        const QString everyApplication =
+            QStringLiteral("select count(*) from ma_appl where lpunpp=5 and guid in ('%1','%2')").arg(kAttach, kDetach);
+        QCOMPARE(m_world.Rows(everyApplication), QStringList{QStringLiteral("2")});
+        QVERIFY2(m_world.Run({QStringLiteral("delete from ma_appl where lpunpp=5")}), qPrintable(m_world.Error));
+        m_world.Detach();
+        for (int pass = 0; pass < 2; ++pass) {
+            run = Batch({"merge-appl", archive, "--lpu", "5"});
+            QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        }
+        Reattach();
+        QCOMPARE(m_world.Rows(everyApplication), QStringList{QStringLiteral("2")});
+        QCOMPARE(m_world.Rows(QStringLiteral("select count(*) from ma_appl")), QStringList{QStringLiteral("2")});
     }
 
     // clang-format off
