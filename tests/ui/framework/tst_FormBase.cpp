@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -295,6 +296,81 @@ private Q_SLOTS:
         QCOMPARE(form.exec(), expected);
         QVERIFY(!driver.TimedOut);
         QVERIFY(!form.isVisible());
+    }
+
+    // Once a window opened from a dialog has closed, the dialog's own F9
+    // works again with no one activating the dialog by hand. The keys go as
+    // the window system hands them over: to the window, where the shortcuts
+    // of the active window are matched before any control sees the key.
+    // clang-format off
+    void shortcutsAfterNestedModalCloses_data()
+    {
+        QTest::addColumn<QString>("nested");
+        QTest::addColumn<int>("closeKey");
+        QTest::addColumn<bool>("keptAlive");
+        QTest::newRow("chooser picked by F9, then destroyed") << "form"   << int(Qt::Key_F9)     << false;
+        QTest::newRow("chooser closed by Esc, still alive")   << "form"   << int(Qt::Key_Escape) << true;
+        QTest::newRow("plain box closed by Esc, destroyed")   << "dialog" << int(Qt::Key_Escape) << false;
+    }
+    // clang-format on
+    void shortcutsAfterNestedModalCloses()
+    {
+        QFETCH(QString, nested);
+        QFETCH(int, closeKey);
+        QFETCH(bool, keptAlive);
+        TFormConfirm form;
+        form.FirstFocusControl = form.Edit1;
+        TModalDriver driver;
+        bool nestedRan = false;
+        bool activeAgain = false;
+        driver.Then([&](QWidget *modal) {
+            auto inner = nested == QLatin1String("form") ? std::unique_ptr<QDialog>(new TFormConfirm)
+                                                         : std::make_unique<QDialog>();
+            inner->setParent(modal, inner->windowFlags());
+            TModalDriver innerDriver;
+            innerDriver.Then([&](QWidget *chooser) {
+                nestedRan = chooser->isActiveWindow();
+                QTest::keyClick(chooser->windowHandle(), Qt::Key(closeKey));
+            });
+            inner->exec();
+            if (!keptAlive)
+                inner.reset();
+            // No one activates the dialog by hand, as no one would on a
+            // window manager that leaves it to the program.
+            activeAgain = QTest::qWaitFor([modal] { return modal->isActiveWindow(); }, 1000);
+            QTest::keyClick(modal->windowHandle(), Qt::Key_F9);
+            // F9 went nowhere: the test fails rather than waits.
+            if (modal->isVisible())
+                static_cast<TFormBase *>(modal)->SetModalResult(mrCancel);
+        });
+        QCOMPARE(form.exec(), int(mrOk));
+        QVERIFY(!driver.TimedOut);
+        QVERIFY(nestedRan);
+        QVERIFY(activeAgain);
+    }
+
+    // A modal window closing while the program is in the background leaves
+    // the activation alone: the user is working elsewhere.
+    void nestedModalClosingInBackgroundActivatesNothing()
+    {
+        TFormConfirm form;
+        TModalDriver driver;
+        bool activated = true;
+        driver.Then([&](QWidget *modal) {
+            TFormConfirm inner;
+            inner.setParent(modal, inner.windowFlags());
+            TModalDriver innerDriver;
+            innerDriver.Then([&](QWidget *chooser) {
+                QApplication::setActiveWindow(nullptr);
+                static_cast<TFormBase *>(chooser)->SetModalResult(mrOk);
+            });
+            inner.exec();
+            activated = QTest::qWaitFor([modal] { return modal->isActiveWindow(); }, 300);
+            static_cast<TFormBase *>(modal)->SetModalResult(mrCancel);
+        });
+        QCOMPARE(form.exec(), int(mrCancel));
+        QVERIFY(!driver.TimedOut);
+        QVERIFY(!activated);
     }
 
     void escIgnoredWhileActionCloseDisabled()

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include <utility>
@@ -27,6 +28,60 @@ struct TMinimized {
 };
 QList<TMinimized> g_minimized;
 bool g_changingApplicationState = false;
+
+// A modal window that closes while active hands the activation on to the
+// window beneath: the one that runs modal now, or else its own parent.
+// Window managers do that for a transient window, but not all of them:
+// twm leaves the keyboard focus on the root window. The keys then still
+// reach the window under the pointer, so typing, Tab and Enter work, yet
+// with no active window Qt matches no window shortcut, and F9 and Esc of
+// the dialog that opened a chooser do nothing. One watcher serves every
+// window, message boxes included.
+class TModalHandBack : public QObject {
+public:
+    static void Install()
+    {
+        static QPointer<TModalHandBack> instance;
+        if (!instance && qApp)
+            instance = new TModalHandBack(qApp);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowDeactivate || !watched->isWidgetType())
+            return false;
+        // Qt takes the activation from a window while hiding it: a window
+        // deactivated already hidden was the active one and is closing. One
+        // that lost the activation earlier (the user went to another
+        // program) has nothing to hand on.
+        auto *closing = static_cast<QWidget *>(watched);
+        if (!closing->isWindow() || !closing->isModal() || !closing->testAttribute(Qt::WA_WState_Hidden))
+            return false;
+        // Asked once the closing is over: the modal loop has ended by then,
+        // and the window that runs modal next is known.
+        QPointer<QWidget> parent = closing->parentWidget() ? closing->parentWidget()->window() : nullptr;
+        QTimer::singleShot(0, this, [parent] { HandBack(parent); });
+        return false;
+    }
+
+private:
+    explicit TModalHandBack(QObject *application) : QObject(application) { application->installEventFilter(this); }
+
+    static void HandBack(QWidget *parent)
+    {
+        // Someone else has activated a window meanwhile (a window manager
+        // that does its part, a window opened since).
+        const QWidget *active = QApplication::activeWindow();
+        if (active && active->isVisible())
+            return;
+        QWidget *beneath = QApplication::activeModalWidget();
+        if (!beneath)
+            beneath = parent;
+        if (beneath && beneath->isVisible() && !beneath->isMinimized())
+            beneath->activateWindow();
+    }
+};
 
 } // namespace
 
@@ -66,6 +121,7 @@ TFormBase::TFormBase(QWidget *parent) : QDialog(parent)
 
     // The key preview: every key of this window passes FormKeyDown first.
     qApp->installEventFilter(this);
+    TModalHandBack::Install();
 }
 
 TFormBase::~TFormBase()

@@ -30,6 +30,8 @@ class TComponent;
 // - the version record of the window's class and the class-information box,
 //   offered from the window's context menu and by Ctrl+Shift+I;
 // - placement kept between runs (FormStorageBase, off unless activated);
+// - a modal window that closes hands the activation on to the window
+//   beneath, so that its shortcuts keep working;
 // - minimising any window minimises the whole program.
 class TFormBase : public QDialog, public TVersionRecord {
     Q_OBJECT
