@@ -7,7 +7,7 @@ namespace {
 
 const QString kProgram = QStringLiteral("quorvanel-batch");
 
-struct TSpec {
+struct TCommandRule {
     const char *name;
     const char *synopsis; // after the program's and the command's names
     const char *about;
@@ -19,7 +19,7 @@ struct TSpec {
 };
 
 // clang-format off
-const TSpec kSpecs[] = {
+const TCommandRule kCommands[] = {
     {"export", "--kind merge|fund|fund-attrs|appl|appl-merge --lpu КОД [--out ПАПКА]",
      "Выгрузка файла обмена ЛПУ с кодом КОД в архив в папке ПАПКА (по умолчанию в текущей):\n"
      "  merge       участки, файл для слияния (не в ФОМС);\n"
@@ -62,26 +62,26 @@ QStringList Words(const char *text)
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-const TSpec *FindSpec(const QString &name)
+const TCommandRule *FindRule(const QString &name)
 {
-    for (const TSpec &spec : kSpecs)
-        if (name == QLatin1String(spec.name))
-            return &spec;
+    for (const TCommandRule &rule : kCommands)
+        if (name == QLatin1String(rule.name))
+            return &rule;
     return nullptr;
 }
 
-QString Synopsis(const TSpec &spec)
+QString Synopsis(const TCommandRule &rule)
 {
-    QString line = kProgram + QLatin1Char(' ') + QLatin1String(spec.name);
-    const QString rest = QString::fromUtf8(spec.synopsis);
+    QString line = kProgram + QLatin1Char(' ') + QLatin1String(rule.name);
+    const QString rest = QString::fromUtf8(rule.synopsis);
     if (!rest.isEmpty())
         line += QLatin1Char(' ') + rest;
     return line;
 }
 
-QString CommandUsage(const TSpec &spec)
+QString CommandUsage(const TCommandRule &rule)
 {
-    return QStringLiteral("Использование: ") + Synopsis(spec) + QLatin1Char('\n') + QString::fromUtf8(spec.about) +
+    return QStringLiteral("Использование: ") + Synopsis(rule) + QLatin1Char('\n') + QString::fromUtf8(rule.about) +
            QLatin1Char('\n');
 }
 
@@ -168,9 +168,9 @@ QString TBatchCommand::ProgramUsage()
 {
     QString text = QStringLiteral("Использование: ") + kProgram + QStringLiteral(" КОМАНДА [ПАРАМЕТРЫ]\n") +
                    QStringLiteral("Пакетная работа с папкой программы \"Кварсель\" без окон.\n\nКоманды:\n");
-    for (const TSpec &spec : kSpecs)
-        text += QStringLiteral("  ") + Synopsis(spec) +
-                (spec.available ? QString() : QStringLiteral("   (пока недоступна)")) + QLatin1Char('\n');
+    for (const TCommandRule &rule : kCommands)
+        text += QStringLiteral("  ") + Synopsis(rule) +
+                (rule.available ? QString() : QStringLiteral("   (пока недоступна)")) + QLatin1Char('\n');
     text += QStringLiteral("\n") + kProgram + QStringLiteral(" КОМАНДА --help: описание команды.\n") +
             QStringLiteral("Код завершения: 0 - успешно, 1 - ошибка (описана в выводе), 2 - неверный вызов.\n");
     return text;
@@ -187,19 +187,19 @@ TBatchCommand TBatchCommand::FromArguments(const QStringList &args)
         command.Parse = TParse::Help;
         return command;
     }
-    const TSpec *spec = FindSpec(name);
-    if (!spec)
+    const TCommandRule *rule = FindRule(name);
+    if (!rule)
         return Wrong(command, QStringLiteral("Неизвестная команда: ") + name);
     command.Name = name;
-    command.UsageText = CommandUsage(*spec);
+    command.UsageText = CommandUsage(*rule);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         command.Parse = TParse::Help;
         return command;
     }
-    if (!spec->available)
+    if (!rule->available)
         return Wrong(command, QStringLiteral("Команда ") + name + QStringLiteral(" пока недоступна в этой сборке."));
 
-    const QStringList options = Words(spec->options);
+    const QStringList options = Words(rule->options);
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (!arg.startsWith(QLatin1String("--"))) {
@@ -226,15 +226,15 @@ TBatchCommand TBatchCommand::FromArguments(const QStringList &args)
             return Wrong(command, error);
         command.Options.insert(option, value);
     }
-    for (const QString &option : Words(spec->required))
+    for (const QString &option : Words(rule->required))
         if (!command.Options.contains(option))
             return Wrong(command, QStringLiteral("Не задан параметр --") + option);
     const qsizetype count = command.Arguments.size();
-    if (count < spec->minArguments)
+    if (count < rule->minArguments)
         return Wrong(command, QStringLiteral("Не заданы файлы или вид отчета."));
-    if (spec->maxArguments >= 0 && count > spec->maxArguments)
+    if (rule->maxArguments >= 0 && count > rule->maxArguments)
         return Wrong(command, QStringLiteral("Лишние аргументы: ") +
-                                  command.Arguments.mid(spec->maxArguments).join(QLatin1Char(' ')));
+                                  command.Arguments.mid(rule->maxArguments).join(QLatin1Char(' ')));
 
     if (name == QLatin1String("report")) {
         const QString report = command.Arguments.first();

@@ -47,12 +47,12 @@ t.close()
     return Python(script, {path, fields, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))}, error);
 }
 
-const QString kStreetSpec = QStringLiteral("code C(15); name C(40); socr C(10); index C(6); street_npp N(6,0); "
-                                           "city_idm C(11); street_idm C(4); dateins D; dateoper D; datedel D");
-const QString kCitySpec =
+const QString kStreetFields = QStringLiteral("code C(15); name C(40); socr C(10); index C(6); street_npp N(6,0); "
+                                             "city_idm C(11); street_idm C(4); dateins D; dateoper D; datedel D");
+const QString kCityFields =
     QStringLiteral("code C(11); name C(40); socr C(10); index C(6); okato C(11); dateins D; dateoper D; datedel D");
-const QString kLpuSpec = QStringLiteral("npp N(6,0); nppprev N(6,0); name C(100); fomc L; okato C(11); ogrn C(15); "
-                                        "master L; nor_pay N(4,0); adress C(100); phone C(40); nameshort C(60)");
+const QString kLpuFields = QStringLiteral("npp N(6,0); nppprev N(6,0); name C(100); fomc L; okato C(11); ogrn C(15); "
+                                          "master L; nor_pay N(4,0); adress C(100); phone C(40); nameshort C(60)");
 
 // Rows for WriteDbf: a braced list of one array would be taken for a copy
 // of that array instead of a list holding it.
@@ -178,7 +178,7 @@ print(sum(1 for s in ours if not s[3].strip()))
     {
         const QString path = Work(QStringLiteral("city.dbf"));
         QString error;
-        QVERIFY2(WriteDbf(path, kCitySpec,
+        QVERIFY2(WriteDbf(path, kCityFields,
                           Rows({QJsonArray{"37000001000", "Иваново", "г", "", "24401000000", "date:2019-09-06",
                                            QJsonValue(), QJsonValue()}}),
                           &error),
@@ -198,7 +198,7 @@ print(sum(1 for s in ours if not s[3].strip()))
     {
         const QString dbfPath = Work(QStringLiteral("CITY.DBF"));
         QString error;
-        QVERIFY2(WriteDbf(dbfPath, kCitySpec,
+        QVERIFY2(WriteDbf(dbfPath, kCityFields,
                           Rows({QJsonArray{"37000001000", "Иваново", "г", "153000", "", QJsonValue(), QJsonValue(),
                                            QJsonValue()},
                                 QJsonArray{"37000000000", "Ивановская", "обл", "", "", QJsonValue(), QJsonValue(),
@@ -238,7 +238,7 @@ print(sum(1 for s in ours if not s[3].strip()))
         QFETCH(bool, loaded);
         const QString path = Work(QStringLiteral("STREET.DBF"));
         QString error;
-        QVERIFY2(WriteDbf(path, kStreetSpec, Rows({StreetRow(code, "Ленина", socr)}), &error), qPrintable(error));
+        QVERIFY2(WriteDbf(path, kStreetFields, Rows({StreetRow(code, "Ленина", socr)}), &error), qPrintable(error));
         QString result;
         QVERIFY2(Load(path, result, error), qPrintable(error));
         // A row left out still counts as loaded.
@@ -272,7 +272,7 @@ print(sum(1 for s in ours if not s[3].strip()))
         const QString path = Work(QStringLiteral("LPU.DBF"));
         QString error;
         QVERIFY2(
-            WriteDbf(path, kLpuSpec,
+            WriteDbf(path, kLpuFields,
                      Rows({QJsonArray{500, nppprev, "ОБУЗ Больница", true, "", "", false, QJsonValue(), "", "", ""}}),
                      &error),
             qPrintable(error));
@@ -291,7 +291,7 @@ print(sum(1 for s in ours if not s[3].strip()))
     {
         const QString path = Work(QStringLiteral("LPU.DBF"));
         QString error;
-        QVERIFY2(WriteDbf(path, kLpuSpec + QStringLiteral("; nppprev2 N(6,0)"),
+        QVERIFY2(WriteDbf(path, kLpuFields + QStringLiteral("; nppprev2 N(6,0)"),
                           Rows({QJsonArray{500, 30, "ОБУЗ Больница", true, "", "", true, 1, "", "", "", 26},
                                 QJsonArray{501, 0, "Территория", false, "", "", false, 0, "", "", "", QJsonValue()}}),
                           &error),
@@ -307,7 +307,7 @@ print(sum(1 for s in ours if not s[3].strip()))
         const QString path = Work(QStringLiteral("STREET.DBF"));
         QString error;
         QVERIFY2(
-            WriteDbf(path, kStreetSpec,
+            WriteDbf(path, kStreetFields,
                      Rows({StreetRow("370000010000001", "Ленина", "ул"), StreetRow("370000010000001", "Мира", "ул"),
                            StreetRow("370000010000002", "Садовая", "ул", "")}),
                      &error),
@@ -341,7 +341,7 @@ print(sum(1 for s in ours if not s[3].strip()))
         QJsonArray rows;
         for (int i = 1; i <= 20; ++i)
             rows.append(StreetRow(QStringLiteral("37000001000%1").arg(i, 4, 10, QLatin1Char('0')), "Ленина", "ул"));
-        QVERIFY2(WriteDbf(path, kStreetSpec, rows, &error), qPrintable(error));
+        QVERIFY2(WriteDbf(path, kStreetFields, rows, &error), qPrintable(error));
         QString result;
         QVERIFY2(Load(path, result, error), qPrintable(error));
         QCOMPARE(Count("select count(*) from street"), 20);
@@ -368,7 +368,7 @@ print(sum(1 for s in ours if not s[3].strip()))
         for (int i = 1; i <= 200; ++i)
             rows.append(
                 StreetRow(QStringLiteral("37000001000%1").arg(i, 4, 10, QLatin1Char('0')), "Проверочная", "ул"));
-        QVERIFY2(WriteDbf(path, kStreetSpec, rows, &error), qPrintable(error));
+        QVERIFY2(WriteDbf(path, kStreetFields, rows, &error), qPrintable(error));
 
         // The file is cut short under the reader at the first progress step.
         struct TCuttingUi : TScriptedUi {
@@ -394,7 +394,7 @@ print(sum(1 for s in ours if not s[3].strip()))
         QCOMPARE(error, QStringLiteral("Не найдено соответствия по имени!!!"));
 
         const QString unknown = Work(QStringLiteral("houses.dbf"));
-        QVERIFY2(WriteDbf(unknown, kCitySpec, {}, &error), qPrintable(error));
+        QVERIFY2(WriteDbf(unknown, kCityFields, {}, &error), qPrintable(error));
         m_frame.Ui().Files.enqueue(unknown);
         QVERIFY(!m_loader->LoadReferences());
         QCOMPARE(m_frame.Ui().ShownTexts("message"), QStringList{QStringLiteral("Неизвестное имя файла!!!")});
