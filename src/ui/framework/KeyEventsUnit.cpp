@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -251,6 +252,13 @@ void TKeyEvents::ProcessComboKeyDown(QWidget *scope, QWidget *sender, int &key)
     if (!ListOpen(combo)) {
         if (IsEnter(key) || key == Qt::Key_Space) {
             combo->showPopup();
+            // With nothing chosen the list would open with no entry marked,
+            // yet the keys start from the first: mark it, so what the user
+            // sees is what Enter picks and Down leaves.
+            if (combo->currentIndex() < 0 && combo->count() > 0 && combo->view()->selectionModel()) {
+                const QModelIndex first = combo->model()->index(0, combo->modelColumn(), combo->rootModelIndex());
+                combo->view()->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+            }
             key = 0;
         } else if (key == Qt::Key_Down) {
             FocusNext(scope);

@@ -211,6 +211,16 @@ void TFormMain::BuildActions()
     connect(ActionSelectSector, &QAction::triggered, this, [this] { ActionSelectSectorExecute(); });
     connect(ActionShowAll, &QAction::triggered, CBShowAll, &QCheckBox::toggle);
     connect(ActionExit, &QAction::triggered, this, [this] { close(); });
+    ActionNextTab =
+        newAction("ActionNextTab", QStringLiteral("Следующая вкладка"), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    ActionNextTab->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    ActionPrevTab = newAction("ActionPrevTab", QStringLiteral("Предыдущая вкладка"),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+    ActionPrevTab->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                 QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    connect(ActionNextTab, &QAction::triggered, this, [this] { StepTab(1); });
+    connect(ActionPrevTab, &QAction::triggered, this, [this] { StepTab(-1); });
     disconnect(FrSector->SBSelectRef, &QToolButton::clicked, FrSector, nullptr);
     connect(FrSector->SBSelectRef, &QToolButton::clicked, ActionSelectSector, &QAction::trigger);
 }
@@ -536,6 +546,14 @@ void TFormMain::RefreshAddressLists()
     // The hidden lists run their statements when their tabs are opened.
     m_stale = {true, true, true};
     PageControlChange();
+}
+
+void TFormMain::StepTab(int step)
+{
+    const int count = PageControl->count();
+    PageControl->setCurrentIndex((PageControl->currentIndex() + step + count) % count);
+    // The keys that follow (F2, F3, the arrows) belong to the list of the tab.
+    ActiveList()->FrGrid->FrameGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormMain::PageControlChange()

@@ -100,6 +100,9 @@ public:
     QAction *ActionSelectSector = nullptr;  // F11
     QAction *ActionShowAll = nullptr;       // F12
     QAction *ActionExit = nullptr;          // Alt+X
+    // The tabs from anywhere in the window, not only from the tab bar.
+    QAction *ActionNextTab = nullptr; // Ctrl+Tab, Ctrl+PgDown
+    QAction *ActionPrevTab = nullptr; // Ctrl+Shift+Tab, Ctrl+PgUp
 
     // --- state
     TClassLpu &Lpu() const;
@@ -125,6 +128,8 @@ public:
     void ActionModifyExecute(int tag);
     void ActionDelExecute();
     void PageControlChange();
+    // Moves to the next tab (step 1) or the previous one (-1), round the end.
+    void StepTab(int step);
     void ShowLpuList();
     // Every list shows the current institution, sector and show-all state
     // again: the active one at once, the others when their tab is opened.

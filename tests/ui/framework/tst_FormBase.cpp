@@ -264,6 +264,34 @@ private Q_SLOTS:
         QCOMPARE(form.focusWidget(), form.Combo);
     }
 
+    void emptyDropDownList_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("Enter picks the entry shown") << QList<int>{Qt::Key_Return} << 0;
+        QTest::newRow("Down moves from the entry shown") << QList<int>{Qt::Key_Down, Qt::Key_Return} << 1;
+    }
+    // A list with nothing chosen yet opens on its first entry, marked, so
+    // the entry the user sees is the one the keys start from.
+    void emptyDropDownList()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, chosen);
+        TFormSample form;
+        form.Combo->setCurrentIndex(-1);
+        QVERIFY(ShowActive(form));
+        form.Combo->setFocus();
+        QAbstractItemView *list = form.Combo->view();
+        QTest::keyClick(form.Combo, Qt::Key_Return);
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->currentIndex().row(), 0);
+        QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
+        for (int key : keys)
+            QTest::keyClick(list, Qt::Key(key));
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(form.Combo->currentIndex(), chosen);
+    }
+
     void actionCaptions()
     {
         TFormSample form;

@@ -248,6 +248,44 @@ private Q_SLOTS:
         QCOMPARE(grid->FrameDataSource->rowCount(), 9);
     }
 
+    // clang-format off
+    void pendingLetterSurvivesTheFocus_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("by Tab")               << int(Qt::TabFocusReason);
+        QTest::newRow("by window activation") << int(Qt::ActiveWindowFocusReason);
+    }
+    // clang-format on
+    // The letter that opened a picker waits in its search field; however the
+    // field gets the focus when the picker becomes active, the next letters
+    // are added to it, not typed over it.
+    void pendingLetterSurvivesTheFocus()
+    {
+        QFETCH(int, reason);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *filter = new TFrameFilterGrid(&host);
+        auto *grid = new TFrameEhGrid4DS(&host);
+        layout->addWidget(filter);
+        layout->addWidget(grid);
+        grid->SetData(&m_db->Database());
+        grid->SetSQL(QStringLiteral("select id, name from t_names where 1=1"));
+        filter->SetGrid(grid);
+        filter->SetFilterCaptions({QStringLiteral("По наименованию")});
+        filter->SetFilterFields({QStringLiteral("upper(name)")});
+        filter->SetFilterKinds({QStringLiteral("like")});
+        filter->SetPendingText(QStringLiteral("Ц"));
+        filter->ActRefreshFilter->trigger(); // as the picker does before it is shown
+        QCOMPARE(filter->EditFind->text(), QStringLiteral("Ц"));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::FocusReason(reason));
+        QApplication::sendEvent(filter->EditFind, &focusIn);
+        QTRY_VERIFY(!filter->EditFind->hasSelectedText());
+        TKeyboard::Type(filter->EditFind, QStringLiteral("ЕН"));
+        QCOMPARE(filter->EditFind->text(), QStringLiteral("ЦЕН"));
+    }
+
 private:
     std::unique_ptr<TScriptedUi> m_ui;
     std::unique_ptr<TTestDatabase> m_db;

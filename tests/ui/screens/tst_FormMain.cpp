@@ -20,6 +20,7 @@
 #include "ui/framework/forms/FormInfoViewUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
+#include "ui/framework/grid/GridViewUnit.h"
 #include "ui/framework/list/FormGridViewUnit.h"
 #include "ui/screens/FormSectorAddrHSUnit.h"
 #include "ui/screens/FormSectorReestrUnit.h"
@@ -363,6 +364,40 @@ private Q_SLOTS:
         }
         QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
         QCOMPARE(m_fx.Everything(), before);
+    }
+
+    // clang-format off
+    void tabKeysWorkFromAnywhere_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Ctrl+Tab")            << 0 << int(Qt::Key_Tab)      << int(Qt::ControlModifier)                   << 1;
+        QTest::newRow("Ctrl+Tab, round")     << 2 << int(Qt::Key_Tab)      << int(Qt::ControlModifier)                   << 0;
+        QTest::newRow("Ctrl+PgDown")         << 1 << int(Qt::Key_PageDown) << int(Qt::ControlModifier)                   << 2;
+        QTest::newRow("Ctrl+Shift+Tab")      << 1 << int(Qt::Key_Backtab)  << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
+        QTest::newRow("Ctrl+Shift+Tab, round") << 0 << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << 2;
+        QTest::newRow("Ctrl+PgUp")           << 2 << int(Qt::Key_PageUp)   << int(Qt::ControlModifier)                   << 1;
+    }
+    // clang-format on
+    // The tabs change from the institution's field as well as from the tab
+    // bar, and the keys that follow go to the list of the new tab.
+    void tabKeysWorkFromAnywhere()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QString::number(from));
+        auto form = Start();
+        QCOMPARE(form->PageControl->currentIndex(), from);
+        form->FrLpu->EditFrame->setFocus();
+        QTRY_VERIFY(form->FrLpu->EditFrame->hasFocus());
+        Press(form.get(), key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(form->PageControl->currentIndex(), to);
+        QTRY_VERIFY(form->ActiveList()->FrGrid->FrameGrid->hasFocus());
     }
 
     // clang-format off

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -201,6 +202,10 @@ void TFrameFilterGrid::ApplyCondition(const QString &condition)
         EditFind->setText(m_pendingText);
         EditFind->setCursorPosition(static_cast<int>(m_pendingText.size()));
         m_pendingText.clear();
+        // The window is not active yet; when it is, the field may get the
+        // focus as if by Tab, which marks its whole text, and the next
+        // letter typed would replace the one already there.
+        m_keepPendingCursor = !EditFind->hasFocus();
     }
 }
 
@@ -300,6 +305,14 @@ void TFrameFilterGrid::ActSelectFilterExecute()
 bool TFrameFilterGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EditFind && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (event->type() == QEvent::FocusIn && m_keepPendingCursor) {
+            m_keepPendingCursor = false;
+            // After the field's own handling of the focus, which marks the text.
+            QTimer::singleShot(0, EditFind, [edit = EditFind] {
+                edit->deselect();
+                edit->end(false);
+            });
+        }
         QFont font = BBFind->font();
         font.setBold(event->type() == QEvent::FocusIn);
         BBFind->setFont(font);

@@ -89,5 +89,6 @@ private:
 
     QString m_pendingText;
     bool m_hasPending = false;
+    bool m_keepPendingCursor = false;
     int m_advHeight = 0;
 };
