@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -351,4 +352,39 @@ void TKeyEvents::CharSet(const QSet<QChar> &allowed, QChar &key)
 {
     if (!allowed.contains(key))
         key = QChar();
+}
+
+namespace {
+
+// One-shot: removes itself with the first focus it sees.
+class TFocusArrival : public QObject {
+public:
+    TFocusArrival(QLineEdit *edit, std::function<void(QLineEdit *)> apply)
+        : QObject(edit), m_edit(edit), m_apply(std::move(apply))
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::FocusIn) {
+            m_edit->removeEventFilter(this);
+            QTimer::singleShot(0, m_edit, [edit = m_edit, apply = std::move(m_apply)] { apply(edit); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+    std::function<void(QLineEdit *)> m_apply;
+};
+
+} // namespace
+
+void TKeyEvents::AfterNextFocusIn(QLineEdit *edit, std::function<void(QLineEdit *)> apply)
+{
+    if (edit && apply)
+        new TFocusArrival(edit, std::move(apply));
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 // Key handling shared by windows (TFormBase) and input frames (TFrameBase):
@@ -76,4 +77,12 @@ public:
     static void Numbers(QWidget *sender, QChar &key, TTextSource source);
     static void NegNumbers(QWidget *sender, QChar &key, TTextSource source);
     static void CharSet(const QSet<QChar> &allowed, QChar &key);
+
+    // Runs apply once the edit next gets the focus, after the edit's own
+    // handling of it. A window made ready before it is active gets its focus
+    // later, and as the window manager pleases: by Tab, which marks the
+    // whole text of an edit (or, with an input mask, unmarks it). What a
+    // window prepared for the first keys (a marked text to type over, a
+    // letter to go on from) is put back this way.
+    static void AfterNextFocusIn(QLineEdit *edit, std::function<void(QLineEdit *)> apply);
 };

@@ -271,6 +271,9 @@ private Q_SLOTS:
         QTest::newRow("day picked in the calendar")
             << "c" << "" << "" << "F4 Right Enter F9"
             << true << QStringList{"16.06.2024", "16.06.2024", "17.06.2024"} << QStringList();
+        QTest::newRow("day typed over the one it opens on")
+            << "c" << "" << "" << "#16062024 F9"
+            << true << QStringList{"16.06.2024", "16.06.2024", "17.06.2024"} << QStringList();
         QTest::newRow("range typed")
             << "d" << "" << "" << "Clear #01032024 Enter Clear #15032024 F9"
             << true << QStringList{"01.03.2024", "15.03.2024", "16.03.2024"} << QStringList();

@@ -1,6 +1,7 @@
 #include "ui/framework/list/FrameFilterGridUnit.h"
 
 #include "foundation/CodecUnit.h"
+#include "ui/framework/KeyEventsUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
 #include "ui/framework/list/FilterConditionUnit.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -202,10 +202,13 @@ void TFrameFilterGrid::ApplyCondition(const QString &condition)
         EditFind->setText(m_pendingText);
         EditFind->setCursorPosition(static_cast<int>(m_pendingText.size()));
         m_pendingText.clear();
-        // The window is not active yet; when it is, the field may get the
-        // focus as if by Tab, which marks its whole text, and the next
-        // letter typed would replace the one already there.
-        m_keepPendingCursor = !EditFind->hasFocus();
+        // Not active yet, the window may hand the field its focus by Tab,
+        // which marks the letter: the next one typed would replace it.
+        if (!EditFind->hasFocus())
+            TKeyEvents::AfterNextFocusIn(EditFind, [](QLineEdit *edit) {
+                edit->deselect();
+                edit->end(false);
+            });
     }
 }
 
@@ -305,14 +308,6 @@ void TFrameFilterGrid::ActSelectFilterExecute()
 bool TFrameFilterGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EditFind && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        if (event->type() == QEvent::FocusIn && m_keepPendingCursor) {
-            m_keepPendingCursor = false;
-            // After the field's own handling of the focus, which marks the text.
-            QTimer::singleShot(0, EditFind, [edit = EditFind] {
-                edit->deselect();
-                edit->end(false);
-            });
-        }
         QFont font = BBFind->font();
         font.setBold(event->type() == QEvent::FocusIn);
         BBFind->setFont(font);

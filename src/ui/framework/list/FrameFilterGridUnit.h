@@ -89,6 +89,5 @@ private:
 
     QString m_pendingText;
     bool m_hasPending = false;
-    bool m_keepPendingCursor = false;
     int m_advHeight = 0;
 };
