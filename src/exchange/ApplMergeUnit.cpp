@@ -34,35 +34,16 @@ const QList<TMergeFile::TColumn> kApplColumns = {
 };
 // clang-format on
 
-struct TStepFailed {
-    QString reason;
-};
-
-int Step(TClassConnectionBase &connection, const QString &sql, const QVariantList &values = {},
-         const QStringList &names = {})
-{
-    const bool ok = names.isEmpty() ? connection.ExecuteDirect(sql) : connection.ExecuteParams(values, names, sql);
-    if (!ok)
-        throw TStepFailed{connection.Errors().GetText()};
-    const int rows = connection.RecordCount(false);
-    connection.Close();
-    return rows;
-}
-
 } // namespace
 
 TApplMerge::TApplMerge(TComponent *database, const TClassLpu &lpu)
-    : m_database(database), m_code(lpu.CodeAsInt()), m_file(TMergeFile::Applications(), lpu.npp)
+    : TMergeLoadBase(database, lpu, TMergeFile::Applications(), Tables(),
+                     QStringLiteral("Ошибка при создании временных таблиц:\r\nTMP_MA_APPL\r\n"))
 {
     SetVersion(QStringLiteral("TApplMerge"), QStringLiteral("1.0.0.1"), QStringLiteral("14.12.2026"));
 }
 
-TApplMerge::~TApplMerge()
-{
-    m_file.Discard();
-    if (m_tablesMade)
-        DropTables();
-}
+TApplMerge::~TApplMerge() = default;
 
 QList<TMergeFile::TTable> TApplMerge::Tables()
 {
@@ -75,91 +56,16 @@ QList<TMergeFile::TTable> TApplMerge::Tables()
                             "varchar(100))")}};
 }
 
-std::unique_ptr<TClassConnectionBase> TApplMerge::Connection()
+bool TApplMerge::FillTables(TClassConnectionBase &connection, IInfoView *progress)
 {
-    return TClassConnectionBase::CreateFor(m_database);
-}
-
-bool TApplMerge::CreateTables()
-{
-    Errors().Clear();
-    QString error;
-    try {
-        auto c = Connection();
-        if (!TMergeFile::CreateTables(*c, Tables(), error)) {
-            Errors().Add(error);
-            return false;
-        }
-    } catch (const std::exception &e) {
-        Errors().Add(QStringLiteral("Ошибка при создании временных таблиц:\r\nTMP_MA_APPL\r\n") + ExceptionText(e));
-        return false;
-    }
-    m_tablesMade = true;
-    return true;
-}
-
-void TApplMerge::DropTables()
-{
-    try {
-        auto c = Connection();
-        TMergeFile::DropTables(*c, Tables());
-    } catch (const std::exception &) {
-        // The next creation drops whatever stayed.
-    }
-    m_tablesMade = false;
-}
-
-const QString &TApplMerge::ArchivePath() const
-{
-    return m_file.ArchivePath();
-}
-
-void TApplMerge::Discard()
-{
-    m_file.Discard();
-}
-
-bool TApplMerge::OpenArchive(const QString &archivePath, IInfoView *progress)
-{
-    Errors().Clear();
-    std::unique_ptr<TClassConnectionBase> c;
-    try {
-        c = Connection();
-        if (!m_file.Open(archivePath)) {
-            Errors().AddList(m_file.Errors().Lines());
-            TMergeFile::EmptyTables(*c, Tables());
-            return false;
-        }
-        QString error;
-        QStringList errors;
-        if (!TMergeFile::EmptyTables(*c, Tables(), &error))
-            Errors().Add(error);
-        else if (!TMergeFile::FillTable(*c, m_file.XmlPath(), QStringLiteral("TMP_MA_APPL"), QStringLiteral("DA_DOC"),
-                                        QStringLiteral("DA"), kApplColumns, progress, errors))
-            Errors().AddList(errors);
-    } catch (const std::exception &e) {
-        Errors().Add(ExceptionText(e));
-    }
-    if (Errors().Count() == 0)
-        return true;
-    m_file.Discard();
-    if (c)
-        TMergeFile::EmptyTables(*c, Tables());
-    return false;
+    return FillDocuments(
+        connection, {{QStringLiteral("TMP_MA_APPL"), QStringLiteral("DA_DOC"), QStringLiteral("DA"), &kApplColumns}},
+        progress);
 }
 
 int TApplMerge::CountInTable()
 {
-    try {
-        auto c = Connection();
-        QVariant value;
-        if (TMergeFile::Scalar(*c, QStringLiteral("select count(*) from tmp_ma_appl"), {}, {}, value))
-            return value.toInt();
-        Errors().Add(c->Errors().GetText());
-    } catch (const std::exception &e) {
-        Errors().Add(ExceptionText(e));
-    }
-    return -1;
+    return Count(QStringLiteral("select count(*) from tmp_ma_appl"));
 }
 
 TApplMerge::TLoad TApplMerge::Load(const TOptions &options, IInfoView &log, int *added)
@@ -172,8 +78,8 @@ TApplMerge::TLoad TApplMerge::Load(const TOptions &options, IInfoView &log, int 
     try {
         c = Connection();
         QVariant ours;
-        if (!TMergeFile::Scalar(*c, QStringLiteral("select count(*) from tmp_ma_appl where lpunpp=:lpunpp"), {m_code},
-                                {QStringLiteral("lpunpp")}, ours)) {
+        if (!TMergeFile::Scalar(*c, QStringLiteral("select count(*) from tmp_ma_appl where lpunpp=:lpunpp"),
+                                {LpuCode()}, {QStringLiteral("lpunpp")}, ours)) {
             Errors().Add(c->Errors().GetText());
             return TLoad::Failed;
         }
@@ -209,7 +115,7 @@ TApplMerge::TLoad TApplMerge::Load(const TOptions &options, IInfoView &log, int 
                          "NPOLIS,FAM,IM,OT,W,DR,N_AT,D_AT,0 status,cast(:filename as varchar(255)) "
                          "filename,NUMEXPORT,SECTYPE_ID,"
                          "IDSECT,CMT from tmp_ma_appl where lpunpp=:lpunpp"),
-                     {QFileInfo(m_file.ArchivePath()).fileName(), m_code},
+                     {QFileInfo(ArchivePath()).fileName(), LpuCode()},
                      {QStringLiteral("filename"), QStringLiteral("lpunpp")});
             if (!c->Commit())
                 throw TStepFailed{c->Errors().GetText()};
@@ -235,8 +141,6 @@ TApplMerge::TLoad TApplMerge::Load(const TOptions &options, IInfoView &log, int 
         Errors().Add(ExceptionText(e));
         log.AddLine(ExceptionText(e), 12, 0, Colors::clRed);
     }
-    if (c)
-        TMergeFile::EmptyTables(*c, Tables());
-    m_file.Discard();
+    Finish(c.get());
     return result;
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "exchange/MergeFileUnit.h"
-#include "foundation/ClassBaseOneUnit.h"
+#include "exchange/MergeLoadBaseUnit.h"
 
 #include <QString>
-#include <memory>
 
 class IInfoView;
 class TClassConnectionBase;
@@ -17,8 +15,8 @@ class TComponent;
 // and the load: earlier applications replaced by the options, the
 // institution's incoming ones inserted as new (status 0) with the
 // archive's name. The load is one transaction; a failure leaves ma_appl as
-// it was.
-class TApplMerge : public TClassBaseOne {
+// it was. The table and the archive are TMergeLoadBase's.
+class TApplMerge : public TMergeLoadBase {
 public:
     // Which earlier applications an incoming one replaces.
     struct TOptions {
@@ -32,17 +30,6 @@ public:
     ~TApplMerge() override;
 
     static QList<TMergeFile::TTable> Tables();
-    bool CreateTables();
-    void DropTables();
-
-    // The archive's checks, the scratch table emptied and filled. On
-    // failure the temporary folder goes, the table is empty again and
-    // Errors() holds the reason.
-    bool OpenArchive(const QString &archivePath, IInfoView *progress = nullptr);
-    const QString &ArchivePath() const;
-    // The archive's checks: its temporary folder and size bound can be set.
-    TMergeFile &File() { return m_file; }
-    void Discard();
 
     // Rows of the scratch table (of every institution); -1 after a failure.
     int CountInTable();
@@ -52,11 +39,6 @@ public:
     // NoData the scratch table is emptied and the temporary folder goes.
     TLoad Load(const TOptions &options, IInfoView &log, int *added = nullptr);
 
-private:
-    std::unique_ptr<TClassConnectionBase> Connection();
-
-    TComponent *m_database;
-    int m_code;
-    TMergeFile m_file;
-    bool m_tablesMade = false;
+protected:
+    bool FillTables(TClassConnectionBase &connection, IInfoView *progress) override;
 };

@@ -14,13 +14,7 @@ namespace {
 
 using TValue = TMergeFile::TValue;
 
-const QString kLine = QStringLiteral("\r\n");
 const QString kNotLoaded = QStringLiteral("Не будет загружен");
-
-// A statement of the load that failed: the engine's reason.
-struct TStepFailed {
-    QString reason;
-};
 
 // clang-format off
 const QList<TMergeFile::TColumn> kSectorColumns = {
@@ -86,27 +80,6 @@ QString TargetByGuid(const QString &code, const QString &onlyGuid)
            code + (onlyGuid.isEmpty() ? QString() : QStringLiteral(" and ts.guid=:guid"));
 }
 
-// Runs a statement of the load; throws TStepFailed. The rows it changed.
-int Step(TClassConnectionBase &connection, const QString &sql, const QVariantList &values = {},
-         const QStringList &names = {})
-{
-    const bool ok = names.isEmpty() ? connection.ExecuteDirect(sql) : connection.ExecuteParams(values, names, sql);
-    if (!ok)
-        throw TStepFailed{connection.Errors().GetText()};
-    const int rows = connection.RecordCount(false);
-    connection.Close();
-    return rows;
-}
-
-QVariant StepValue(TClassConnectionBase &connection, const QString &sql, const QVariantList &values,
-                   const QStringList &names)
-{
-    QVariant value;
-    if (!TMergeFile::Scalar(connection, sql, values, names, value))
-        throw TStepFailed{connection.Errors().GetText()};
-    return value;
-}
-
 struct TFileSector {
     QString guid;
     QString toguid;
@@ -119,17 +92,13 @@ struct TFileSector {
 } // namespace
 
 TSectorMerge::TSectorMerge(TComponent *database, const TClassLpu &lpu)
-    : m_database(database), m_code(lpu.CodeAsInt()), m_file(TMergeFile::Sectors(), lpu.npp)
+    : TMergeLoadBase(database, lpu, TMergeFile::Sectors(), Tables(),
+                     QStringLiteral("Ошибка при создании временных таблиц:\r\n"))
 {
     SetVersion(QStringLiteral("TSectorMerge"), QStringLiteral("1.0.0.1"), QStringLiteral("14.12.2026"));
 }
 
-TSectorMerge::~TSectorMerge()
-{
-    m_file.Discard();
-    if (m_tablesMade)
-        DropTables();
-}
+TSectorMerge::~TSectorMerge() = default;
 
 QList<TMergeFile::TTable> TSectorMerge::Tables()
 {
@@ -156,86 +125,9 @@ QList<TMergeFile::TTable> TSectorMerge::Tables()
     };
 }
 
-std::unique_ptr<TClassConnectionBase> TSectorMerge::Connection()
+bool TSectorMerge::FillTables(TClassConnectionBase &connection, IInfoView *progress)
 {
-    return TClassConnectionBase::CreateFor(m_database);
-}
-
-bool TSectorMerge::CreateTables()
-{
-    Errors().Clear();
-    QString error;
-    try {
-        auto c = Connection();
-        if (!TMergeFile::CreateTables(*c, Tables(), error)) {
-            Errors().Add(error);
-            return false;
-        }
-    } catch (const std::exception &e) {
-        Errors().Add(QStringLiteral("Ошибка при создании временных таблиц:\r\n") + ExceptionText(e));
-        return false;
-    }
-    m_tablesMade = true;
-    return true;
-}
-
-void TSectorMerge::DropTables()
-{
-    try {
-        auto c = Connection();
-        TMergeFile::DropTables(*c, Tables());
-    } catch (const std::exception &) {
-        // The next creation drops whatever stayed.
-    }
-    m_tablesMade = false;
-}
-
-const QString &TSectorMerge::ArchivePath() const
-{
-    return m_file.ArchivePath();
-}
-
-void TSectorMerge::Discard()
-{
-    m_file.Discard();
-}
-
-bool TSectorMerge::OpenArchive(const QString &archivePath, IInfoView *progress)
-{
-    Errors().Clear();
-    std::unique_ptr<TClassConnectionBase> c;
-    try {
-        c = Connection();
-        if (!m_file.Open(archivePath)) {
-            Errors().AddList(m_file.Errors().Lines());
-            TMergeFile::EmptyTables(*c, Tables());
-            return false;
-        }
-        QString error;
-        if (!TMergeFile::EmptyTables(*c, Tables(), &error))
-            Errors().Add(error);
-        else if (Fill(*c, progress))
-            RunMarking(*c, QString());
-    } catch (const std::exception &e) {
-        Errors().Add(ExceptionText(e));
-    }
-    if (Errors().Count() == 0)
-        return true;
-    m_file.Discard();
-    if (c)
-        TMergeFile::EmptyTables(*c, Tables());
-    return false;
-}
-
-bool TSectorMerge::Fill(TClassConnectionBase &connection, IInfoView *progress)
-{
-    struct TDocument {
-        QString table;
-        QString document;
-        QString record;
-        const QList<TMergeFile::TColumn> *columns;
-    };
-    const TDocument documents[] = {
+    const QList<TDocument> documents = {
         {QStringLiteral("TMP_MA_SECTOR"), QStringLiteral("DS_DOC"), QStringLiteral("DS"), &kSectorColumns},
         {QStringLiteral("TMP_MA_DOCT"), QStringLiteral("DD_DOC"), QStringLiteral("DD"), &kDoctorColumns},
         {QStringLiteral("TMP_MA_DEPT"), QStringLiteral("DP_DOC"), QStringLiteral("DP"), &kDeptColumns},
@@ -243,15 +135,7 @@ bool TSectorMerge::Fill(TClassConnectionBase &connection, IInfoView *progress)
     };
     if (progress)
         progress->AddLine(QString());
-    for (const TDocument &d : documents) {
-        QStringList errors;
-        if (!TMergeFile::FillTable(connection, m_file.XmlPath(), d.table, d.document, d.record, *d.columns, progress,
-                                   errors)) {
-            Errors().AddList(errors);
-            return false;
-        }
-    }
-    return true;
+    return FillDocuments(connection, documents, progress) && RunMarking(connection, QString());
 }
 
 bool TSectorMerge::Mark()
@@ -268,7 +152,7 @@ bool TSectorMerge::Mark()
 
 bool TSectorMerge::RunMarking(TClassConnectionBase &connection, const QString &onlyGuid)
 {
-    const QString code = QString::number(m_code);
+    const QString code = QString::number(LpuCode());
     QStringList names;
     QVariantList values;
     if (!onlyGuid.isEmpty()) {
@@ -301,11 +185,11 @@ bool TSectorMerge::RunMarking(TClassConnectionBase &connection, const QString &o
             Step(connection,
                  QStringLiteral("update tmp_ma_doct d set d.bload=-1 where d.lpunpp=:lpunpp and exists (select * "
                                 "from ma_doct d2 where d2.lpunpp=d.lpunpp and d2.ss=d.ss)"),
-                 {m_code}, {QStringLiteral("lpunpp")});
+                 {LpuCode()}, {QStringLiteral("lpunpp")});
             Step(connection,
                  QStringLiteral("update tmp_ma_dept d set d.bload=-1 where d.lpunpp=:lpunpp and exists (select * "
                                 "from ma_dept d2 where d2.lpunpp=d.lpunpp and d2.dept_id=d.dept_id)"),
-                 {m_code}, {QStringLiteral("lpunpp")});
+                 {LpuCode()}, {QStringLiteral("lpunpp")});
             if (!connection.Commit())
                 throw TStepFailed{connection.Errors().GetText()};
         }
@@ -369,7 +253,7 @@ bool TSectorMerge::KeepOnly(const QStringList &guids)
     try {
         auto c = Connection();
         c->SetSQL(QStringLiteral("select guid, bload from tmp_ma_sector where lpunpp=:lpunpp"));
-        c->SetParamValue(m_code, QStringLiteral("lpunpp"));
+        c->SetParamValue(LpuCode(), QStringLiteral("lpunpp"));
         if (!c->Execute() || !c->DataSet()) {
             Errors().Add(c->Errors().GetText());
             return false;
@@ -398,33 +282,14 @@ bool TSectorMerge::KeepOnly(const QStringList &guids)
 
 int TSectorMerge::CountInFile()
 {
-    try {
-        auto c = Connection();
-        QVariant value;
-        if (TMergeFile::Scalar(*c, QStringLiteral("select count(*) from tmp_ma_sector where lpunpp=:lpunpp"), {m_code},
-                               {QStringLiteral("lpunpp")}, value))
-            return value.toInt();
-        Errors().Add(c->Errors().GetText());
-    } catch (const std::exception &e) {
-        Errors().Add(ExceptionText(e));
-    }
-    return -1;
+    return Count(QStringLiteral("select count(*) from tmp_ma_sector where lpunpp=:lpunpp"), {LpuCode()},
+                 {QStringLiteral("lpunpp")});
 }
 
 int TSectorMerge::CountToLoad()
 {
-    try {
-        auto c = Connection();
-        QVariant value;
-        if (TMergeFile::Scalar(*c,
-                               QStringLiteral("select count(*) from tmp_ma_sector where bload=1 and lpunpp=:lpunpp"),
-                               {m_code}, {QStringLiteral("lpunpp")}, value))
-            return value.toInt();
-        Errors().Add(c->Errors().GetText());
-    } catch (const std::exception &e) {
-        Errors().Add(ExceptionText(e));
-    }
-    return -1;
+    return Count(QStringLiteral("select count(*) from tmp_ma_sector where bload=1 and lpunpp=:lpunpp"), {LpuCode()},
+                 {QStringLiteral("lpunpp")});
 }
 
 bool TSectorMerge::Load(IInfoView &log, TLoaded *loaded)
@@ -442,22 +307,15 @@ bool TSectorMerge::Load(IInfoView &log, TLoaded *loaded)
         Errors().Add(ExceptionText(e));
         log.AddLine(ExceptionText(e), 10, 0, Colors::clRed);
     }
-    if (c)
-        Finish(*c);
+    Finish(c.get());
     if (loaded)
         *loaded = counts;
     return ok;
 }
 
-void TSectorMerge::Finish(TClassConnectionBase &connection)
-{
-    TMergeFile::EmptyTables(connection, Tables());
-    m_file.Discard();
-}
-
 bool TSectorMerge::LoadRows(TClassConnectionBase &c, IInfoView &log, TLoaded &loaded)
 {
-    const QString code = QString::number(m_code);
+    const QString code = QString::number(LpuCode());
     const QStringList lpu{QStringLiteral("lpunpp")};
     const QString orphans =
         QStringLiteral("delete from ma_addr sa where sa.guid not in (select s.guid from ma_sector s)");
@@ -471,7 +329,7 @@ bool TSectorMerge::LoadRows(TClassConnectionBase &c, IInfoView &log, TLoaded &lo
         QList<TFileSector> rows;
         c.SetSQL(QStringLiteral("select guid, toguid, namesect, atp, doct_ss, dept_id from tmp_ma_sector where "
                                 "bload=1 and lpunpp=:lpunpp order by guid"));
-        c.SetParamValue(m_code, QStringLiteral("lpunpp"));
+        c.SetParamValue(LpuCode(), QStringLiteral("lpunpp"));
         if (!c.Execute() || !c.DataSet())
             throw TStepFailed{c.Errors().GetText()};
         TDataSet &data = *c.DataSet();
@@ -533,7 +391,7 @@ bool TSectorMerge::LoadRows(TClassConnectionBase &c, IInfoView &log, TLoaded &lo
                                             "not exists (select * from ma_addr sa where sa.guid=:target and "
                                             "sa.city_id=ta.city_id and sa.street_id=ta.street_id and "
                                             "sa.house=ta.house and sa.ind_house=ta.ind_house)"),
-                             {m_code, target, row.guid},
+                             {LpuCode(), target, row.guid},
                              {QStringLiteral("lpunpp"), QStringLiteral("target"), QStringLiteral("guid")});
             } catch (const TStepFailed &) {
                 log.ReplaceLine(adding + QStringLiteral("ошибка!!!"), -1, 0, Colors::clRed);
@@ -560,7 +418,7 @@ bool TSectorMerge::LoadRows(TClassConnectionBase &c, IInfoView &log, TLoaded &lo
                          "d.dateoper,d.dateoper from tmp_ma_doct d where d.lpunpp=:lpunpp and d.bload=1 and "
                          "exists (select * from tmp_ma_sector s where s.lpunpp=d.lpunpp and s.doct_ss=d.ss and "
                          "s.bload=1)"),
-                     {m_code}, lpu);
+                     {LpuCode()}, lpu);
         } catch (const TStepFailed &) {
             log.AddLine(doctors + QStringLiteral("ошибка!!!"), 8, 0, Colors::clRed);
             throw;
@@ -575,7 +433,7 @@ bool TSectorMerge::LoadRows(TClassConnectionBase &c, IInfoView &log, TLoaded &lo
                                     "d.dept_id,d.name,d.dateoper,d.dateoper from tmp_ma_dept d where "
                                     "d.lpunpp=:lpunpp and d.bload=1 and exists (select * from tmp_ma_sector s where "
                                     "s.lpunpp=d.lpunpp and s.dept_id=d.dept_id and s.bload=1)"),
-                     {m_code}, lpu);
+                     {LpuCode()}, lpu);
         } catch (const TStepFailed &) {
             log.AddLine(depts + QStringLiteral("ошибка!!!"), 8, 0, Colors::clRed);
             throw;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "exchange/MergeFileUnit.h"
-#include "foundation/ClassBaseOneUnit.h"
+#include "exchange/MergeLoadBaseUnit.h"
 
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 class IInfoView;
 class TClassConnectionBase;
@@ -27,33 +25,17 @@ class TComponent;
 // doctors and departments are only added. Loading is one transaction: a
 // failure at any row leaves the database as it was and names the row.
 // Every operation reports through Errors(); nothing is shown here but the
-// lines of the information window it is given.
-class TSectorMerge : public TClassBaseOne {
+// lines of the information window it is given. The tables and the archive
+// are TMergeLoadBase's; opening an archive marks its sectors at once.
+class TSectorMerge : public TMergeLoadBase {
 public:
     // The marks of a sector of the file (tmp_ma_sector.bload).
     enum TMark : int { kRefused = -1, kSwitchedOff = 0, kToLoad = 1 };
 
     TSectorMerge(TComponent *database, const TClassLpu &lpu);
-    // Drops the scratch tables when this made them.
     ~TSectorMerge() override;
 
     static QList<TMergeFile::TTable> Tables();
-
-    // The scratch tables, a leftover of a run that died dropped first.
-    bool CreateTables();
-    // Nothing may hold a statement on the tables any more (the windows'
-    // lists let theirs go first).
-    void DropTables();
-
-    // Choosing a file: the archive's checks, the scratch tables emptied and
-    // filled, the marking. On failure the temporary folder goes, the tables
-    // are empty again and Errors() holds the reason.
-    bool OpenArchive(const QString &archivePath, IInfoView *progress = nullptr);
-    const QString &ArchivePath() const;
-    // The archive's checks: its temporary folder and size bound can be set.
-    TMergeFile &File() { return m_file; }
-    // The temporary folder goes, the chosen archive is forgotten.
-    void Discard();
 
     // The marking rules over what the scratch tables hold.
     bool Mark();
@@ -88,17 +70,11 @@ public:
     // tables are emptied and the temporary folder goes: a file loads once.
     bool Load(IInfoView &log, TLoaded *loaded = nullptr);
 
-    int LpuCode() const { return m_code; }
+protected:
+    // The four documents copied, then the marking.
+    bool FillTables(TClassConnectionBase &connection, IInfoView *progress) override;
 
 private:
-    std::unique_ptr<TClassConnectionBase> Connection();
-    bool Fill(TClassConnectionBase &connection, IInfoView *progress);
     bool RunMarking(TClassConnectionBase &connection, const QString &onlyGuid);
     bool LoadRows(TClassConnectionBase &connection, IInfoView &log, TLoaded &loaded);
-    void Finish(TClassConnectionBase &connection);
-
-    TComponent *m_database;
-    int m_code;
-    TMergeFile m_file;
-    bool m_tablesMade = false;
 };

@@ -4,14 +4,13 @@
 #include "exchange/ApplMergeUnit.h"
 #include "foundation/CFUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "ui/screens/MergeWindowPartUnit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,7 +19,8 @@ const QString kCountText = QStringLiteral("Загружено записей в�
 
 } // namespace
 
-TFormApplUnion::TFormApplUnion(QWidget *parent) : TFormBase(parent), m_lpu(MakeObject<TClassLpu>())
+TFormApplUnion::TFormApplUnion(QWidget *parent)
+    : TFormBase(parent), m_lpu(MakeObject<TClassLpu>()), m_part(std::make_unique<TMergeWindowPart>(*this))
 {
     SetVersion(QStringLiteral("TFormApplUnion"), QStringLiteral("1.0.0.1"), QStringLiteral("14.12.2026"));
     setWindowTitle(QStringLiteral("Слияние заявлений о прикреплении"));
@@ -28,18 +28,7 @@ TFormApplUnion::TFormApplUnion(QWidget *parent) : TFormBase(parent), m_lpu(MakeO
     m_lpu->SetQueryIndex(1);
 
     auto *column = new QVBoxLayout(this);
-    auto *fileRow = new QHBoxLayout;
-    LabelFile = new QLabel(QStringLiteral("Файл для слияния"), this);
-    LabelFile->setObjectName(QStringLiteral("LabelFile"));
-    EditFile = new QLineEdit(this);
-    EditFile->setObjectName(QStringLiteral("EditFile"));
-    EditFile->setReadOnly(true);
-    EditFile->setFocusPolicy(Qt::ClickFocus);
-    SBLoadXMLFile = new QPushButton(QStringLiteral("Выбрать"), this);
-    SBLoadXMLFile->setObjectName(QStringLiteral("SBLoadXMLFile"));
-    fileRow->addWidget(LabelFile);
-    fileRow->addWidget(EditFile, 1);
-    fileRow->addWidget(SBLoadXMLFile);
+    QHBoxLayout *fileRow = m_part->MakeFileRow(LabelFile, EditFile, SBLoadXMLFile, [this] { SBLoadXMLFileClick(); });
 
     LabelCount = new QLabel(kCountText + QStringLiteral("0"), this);
     LabelCount->setObjectName(QStringLiteral("LabelCount"));
@@ -53,20 +42,11 @@ TFormApplUnion::TFormApplUnion(QWidget *parent) : TFormBase(parent), m_lpu(MakeO
     CBPerson = new QCheckBox(QStringLiteral("Удалять предыдущие заявления с тем же ФИО+ДР"), this);
     CBPerson->setObjectName(QStringLiteral("CBPerson"));
 
-    auto *buttons = new QHBoxLayout;
     LabelBusy = new QLabel(QStringLiteral("Выполняется запрос!"), this);
     LabelBusy->setObjectName(QStringLiteral("LabelBusy"));
     LabelBusy->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     LabelBusy->hide();
-    BitBtnStart = new QPushButton(QStringLiteral("Начать загрузку"), this);
-    BitBtnStart->setObjectName(QStringLiteral("BitBtnStart"));
-    BitBtnClose = new QPushButton(QStringLiteral("Закрыть (Esc)"), this);
-    BitBtnClose->setObjectName(QStringLiteral("BitBtnClose"));
-    buttons->addWidget(LabelBusy, 1);
-    buttons->addWidget(BitBtnStart);
-    buttons->addWidget(BitBtnClose);
-    for (QPushButton *button : {SBLoadXMLFile, BitBtnStart, BitBtnClose})
-        button->setAutoDefault(false);
+    QHBoxLayout *buttons = m_part->MakeButtons(LabelBusy, BitBtnStart, BitBtnClose, [this] { BitBtnStartClick(); });
 
     column->addLayout(fileRow);
     column->addWidget(LabelCount);
@@ -75,11 +55,6 @@ TFormApplUnion::TFormApplUnion(QWidget *parent) : TFormBase(parent), m_lpu(MakeO
     column->addWidget(CBPerson);
     column->addStretch(1);
     column->addLayout(buttons);
-
-    ActionClose->setEnabled(true);
-    connect(SBLoadXMLFile, &QPushButton::clicked, this, [this] { SBLoadXMLFileClick(); });
-    connect(BitBtnStart, &QPushButton::clicked, this, [this] { BitBtnStartClick(); });
-    connect(BitBtnClose, &QPushButton::clicked, ActionClose, &QAction::trigger);
     FirstFocusControl = SBLoadXMLFile;
 }
 
@@ -87,12 +62,7 @@ TFormApplUnion::~TFormApplUnion() = default;
 
 bool TFormApplUnion::Execute(QWidget *parent, TComponent *component, const QString &lpuCode)
 {
-    auto form = MakeObject<TFormApplUnion>(parent);
-    form->SetData(component);
-    if (!form->Lpu().Load(lpuCode))
-        return false;
-    form->exec();
-    return true;
+    return TMergeWindowPart::Execute<TFormApplUnion>(parent, component, lpuCode);
 }
 
 void TFormApplUnion::SetData(TComponent *component)
@@ -107,11 +77,8 @@ void TFormApplUnion::FormShow()
     if (m_merge)
         return;
     m_merge = std::make_unique<TApplMerge>(GetData(), *m_lpu);
-    if (!m_merge->CreateTables()) {
-        TClassCFDialog::ShowErrorBox(m_merge->Errors().GetText(), QStringLiteral("Ошибка"));
-        QTimer::singleShot(0, this, [this] { SetModalResult(QDialog::Rejected); });
+    if (!m_part->CreateTables(*m_merge))
         return;
-    }
     setWindowTitle(QStringLiteral("Слияние заявлений для ЛПУ: ") + m_lpu->name);
     UpdateCount();
 }
@@ -126,8 +93,7 @@ void TFormApplUnion::SBLoadXMLFileClick()
 {
     if (!m_merge)
         return;
-    const QString path = TClassCFDialog::AskOpenFile(
-        QString(), QString(), QStringLiteral("ZIP|ApplUni_") + m_lpu->npp + QStringLiteral("_*.zip"));
+    const QString path = TMergeWindowPart::AskArchive(*m_merge, m_lpu->npp);
     if (!path.isEmpty())
         OpenArchive(path);
 }
@@ -136,18 +102,7 @@ bool TFormApplUnion::OpenArchive(const QString &path)
 {
     if (!m_merge)
         return false;
-    std::unique_ptr<IInfoView> progress = Ui().CreateInfoView();
-    progress->SetCaption(QStringLiteral("Информация"));
-    progress->ToggleControlsVisible({QStringLiteral("PanelOK"), QStringLiteral("PanelClose")});
-    progress->ShowInfo(false, false);
-    const bool opened = m_merge->OpenArchive(path, progress.get());
-    progress.reset();
-    if (opened) {
-        EditFile->setText(path);
-    } else {
-        EditFile->clear();
-        TClassCFDialog::ShowWarningBox(m_merge->Errors().GetText(), QStringLiteral("Ошибка открытия"));
-    }
+    const bool opened = m_part->OpenArchive(*m_merge, path);
     UpdateCount();
     return opened;
 }
@@ -160,11 +115,7 @@ void TFormApplUnion::BitBtnStartClick()
     options.sameGuid = CBGuid->isChecked();
     options.samePolicy = CBPolicy->isChecked();
     options.samePerson = CBPerson->isChecked();
-    std::unique_ptr<IInfoView> log = Ui().CreateInfoView();
-    log->SetCaption(QStringLiteral("Информация"));
-    if (auto *window = dynamic_cast<QWidget *>(log.get()))
-        window->resize(500, window->height());
-    log->ToggleControlsVisible({QStringLiteral("PanelOK"), QStringLiteral("PanelClose")});
+    std::unique_ptr<IInfoView> log = TMergeWindowPart::CreateLog();
     LabelBusy->show();
     Ui().ProcessEvents();
     const TApplMerge::TLoad result = m_merge->Load(options, *log);
@@ -174,8 +125,7 @@ void TFormApplUnion::BitBtnStartClick()
         TClassCFDialog::ShowWarningBox(m_merge->Errors().GetText(), QStringLiteral("Нет данных"));
         return;
     }
-    log->ToggleControlsVisible({QStringLiteral("PanelOK")});
-    log->ShowInfo(true, true);
+    TMergeWindowPart::ShowLog(*log);
     log.reset();
     EditFile->clear();
     UpdateCount();

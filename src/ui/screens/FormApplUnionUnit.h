@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class TApplMerge;
 class TClassLpu;
+class TMergeWindowPart;
 
 // "Слияние заявлений о прикреплении": an application merge file chosen and
 // copied into the scratch table, the count of what it holds, the three
@@ -54,5 +55,6 @@ private:
     void UpdateCount();
 
     std::unique_ptr<TClassLpu> m_lpu;
+    std::unique_ptr<TMergeWindowPart> m_part;
     std::unique_ptr<TApplMerge> m_merge;
 };

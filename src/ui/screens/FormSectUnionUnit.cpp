@@ -7,14 +7,12 @@
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
+#include "ui/screens/MergeWindowPartUnit.h"
 
-#include <QAction>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,7 +83,8 @@ TFrameEhGrid4DS *MakeGrid(QWidget *parent, const char *name, const QString &capt
 
 } // namespace
 
-TFormSectUnion::TFormSectUnion(QWidget *parent) : TFormBase(parent), m_lpu(MakeObject<TClassLpu>())
+TFormSectUnion::TFormSectUnion(QWidget *parent)
+    : TFormBase(parent), m_lpu(MakeObject<TClassLpu>()), m_part(std::make_unique<TMergeWindowPart>(*this))
 {
     SetVersion(QStringLiteral("TFormSectUnion"), QStringLiteral("1.0.0.1"), QStringLiteral("14.12.2026"));
     setWindowTitle(QStringLiteral("Слияние участков"));
@@ -109,18 +108,7 @@ TFormSectUnion::TFormSectUnion(QWidget *parent) : TFormBase(parent), m_lpu(MakeO
     };
     connect(FrGridXml->FrameGrid, &QAbstractItemView::doubleClicked, this, [this] { FrGridXmlFrameGridDblClick(); });
 
-    auto *fileRow = new QHBoxLayout;
-    LabelFile = new QLabel(QStringLiteral("Файл для слияния"), this);
-    LabelFile->setObjectName(QStringLiteral("LabelFile"));
-    EditFile = new QLineEdit(this);
-    EditFile->setObjectName(QStringLiteral("EditFile"));
-    EditFile->setReadOnly(true);
-    EditFile->setFocusPolicy(Qt::ClickFocus);
-    SBLoadXMLFile = new QPushButton(QStringLiteral("Выбрать"), this);
-    SBLoadXMLFile->setObjectName(QStringLiteral("SBLoadXMLFile"));
-    fileRow->addWidget(LabelFile);
-    fileRow->addWidget(EditFile, 1);
-    fileRow->addWidget(SBLoadXMLFile);
+    QHBoxLayout *fileRow = m_part->MakeFileRow(LabelFile, EditFile, SBLoadXMLFile, [this] { SBLoadXMLFileClick(); });
 
     LabelNote = new QLabel(QStringLiteral("Чтобы после загрузки файл отменить загрузку ненужных участков, \r\nнажмите "
                                           "\"Enter\" (или двойной клик мыши) на нужной записи в нижней таблице."),
@@ -128,27 +116,13 @@ TFormSectUnion::TFormSectUnion(QWidget *parent) : TFormBase(parent), m_lpu(MakeO
     LabelNote->setObjectName(QStringLiteral("LabelNote"));
     LabelNote->setStyleSheet(QStringLiteral("color: green; font-weight: bold"));
 
-    auto *buttons = new QHBoxLayout;
-    BitBtnStart = new QPushButton(QStringLiteral("Начать загрузку"), this);
-    BitBtnStart->setObjectName(QStringLiteral("BitBtnStart"));
+    QHBoxLayout *buttons = m_part->MakeButtons(LabelNote, BitBtnStart, BitBtnClose, [this] { BitBtnStartClick(); });
     BitBtnStart->setToolTip(QStringLiteral("Начать загрузку выбранных участков"));
-    BitBtnClose = new QPushButton(QStringLiteral("Закрыть (Esc)"), this);
-    BitBtnClose->setObjectName(QStringLiteral("BitBtnClose"));
-    buttons->addWidget(LabelNote, 1);
-    buttons->addWidget(BitBtnStart);
-    buttons->addWidget(BitBtnClose);
-    for (QPushButton *button : {SBLoadXMLFile, BitBtnStart, BitBtnClose})
-        button->setAutoDefault(false);
 
     column->addWidget(FrGridDB, 2);
     column->addLayout(fileRow);
     column->addWidget(FrGridXml, 3);
     column->addLayout(buttons);
-
-    ActionClose->setEnabled(true);
-    connect(SBLoadXMLFile, &QPushButton::clicked, this, [this] { SBLoadXMLFileClick(); });
-    connect(BitBtnStart, &QPushButton::clicked, this, [this] { BitBtnStartClick(); });
-    connect(BitBtnClose, &QPushButton::clicked, ActionClose, &QAction::trigger);
     FirstFocusControl = FrGridXml->FrameGrid;
 }
 
@@ -163,12 +137,7 @@ TFormSectUnion::~TFormSectUnion()
 
 bool TFormSectUnion::Execute(QWidget *parent, TComponent *component, const QString &lpuCode)
 {
-    auto form = MakeObject<TFormSectUnion>(parent);
-    form->SetData(component);
-    if (!form->Lpu().Load(lpuCode))
-        return false;
-    form->exec();
-    return true;
+    return TMergeWindowPart::Execute<TFormSectUnion>(parent, component, lpuCode);
 }
 
 void TFormSectUnion::SetData(TComponent *component)
@@ -204,11 +173,8 @@ void TFormSectUnion::FormShow()
     if (m_merge)
         return;
     m_merge = std::make_unique<TSectorMerge>(GetData(), *m_lpu);
-    if (!m_merge->CreateTables()) {
-        TClassCFDialog::ShowErrorBox(m_merge->Errors().GetText(), QStringLiteral("Ошибка"));
-        QTimer::singleShot(0, this, [this] { SetModalResult(QDialog::Rejected); });
+    if (!m_part->CreateTables(*m_merge))
         return;
-    }
     setWindowTitle(QStringLiteral("Слияние участков для ЛПУ: ") + m_lpu->name);
     SetUpGrids();
     RefreshGrids();
@@ -224,8 +190,7 @@ void TFormSectUnion::SBLoadXMLFileClick()
 {
     if (!m_merge)
         return;
-    const QString path = TClassCFDialog::AskOpenFile(
-        QString(), QString(), QStringLiteral("ZIP|SectUni_") + m_lpu->npp + QStringLiteral("_*.zip"));
+    const QString path = TMergeWindowPart::AskArchive(*m_merge, m_lpu->npp);
     if (!path.isEmpty())
         OpenArchive(path);
 }
@@ -234,18 +199,7 @@ bool TFormSectUnion::OpenArchive(const QString &path)
 {
     if (!m_merge)
         return false;
-    std::unique_ptr<IInfoView> progress = Ui().CreateInfoView();
-    progress->SetCaption(QStringLiteral("Информация"));
-    progress->ToggleControlsVisible({QStringLiteral("PanelOK"), QStringLiteral("PanelClose")});
-    progress->ShowInfo(false, false);
-    const bool opened = m_merge->OpenArchive(path, progress.get());
-    progress.reset();
-    if (opened) {
-        EditFile->setText(path);
-    } else {
-        EditFile->clear();
-        TClassCFDialog::ShowWarningBox(m_merge->Errors().GetText(), QStringLiteral("Ошибка открытия"));
-    }
+    const bool opened = m_part->OpenArchive(*m_merge, path);
     RefreshGrids();
     return opened;
 }
@@ -291,16 +245,11 @@ void TFormSectUnion::BitBtnStartClick()
             TClassCFDialog::ShowErrorBox(m_merge->Errors().GetText(), QStringLiteral("Ошибка"));
         return;
     }
-    std::unique_ptr<IInfoView> log = Ui().CreateInfoView();
-    log->SetCaption(QStringLiteral("Информация"));
-    if (auto *window = dynamic_cast<QWidget *>(log.get()))
-        window->resize(500, window->height());
-    log->ToggleControlsVisible({QStringLiteral("PanelOK"), QStringLiteral("PanelClose")});
+    std::unique_ptr<IInfoView> log = TMergeWindowPart::CreateLog();
     log->ShowProgress(chosen + 3, 1.0);
     log->ShowInfo(false, false);
     m_merge->Load(*log);
-    log->ToggleControlsVisible({QStringLiteral("PanelOK")});
-    log->ShowInfo(true, true);
+    TMergeWindowPart::ShowLog(*log);
     log.reset();
     EditFile->clear();
     RefreshGrids();

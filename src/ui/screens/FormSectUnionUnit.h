@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class TClassLpu;
 class TFrameEhGrid4DS;
+class TMergeWindowPart;
 class TSectorMerge;
 
 // "Слияние участков": the institution's sectors above, the sectors of a
@@ -56,5 +57,6 @@ private:
     void RefreshGrids();
 
     std::unique_ptr<TClassLpu> m_lpu;
+    std::unique_ptr<TMergeWindowPart> m_part;
     std::unique_ptr<TSectorMerge> m_merge;
 };
