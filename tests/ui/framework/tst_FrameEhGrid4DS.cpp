@@ -261,6 +261,28 @@ private Q_SLOTS:
         }
     }
 
+    // A CHAR column shows its text, not its padding; a leading blank and
+    // the blanks inside stay.
+    void charPaddingIsNotShown()
+    {
+        TGridFixture f;
+        QVERIFY2(f.Init(3), qPrintable(f.error));
+        f.frame->SetSQL(QStringLiteral("select id, case id when 1 then 'Взр' when 2 then 'Взр и дет' else ' Дет' "
+                                       "end name, status, grp from t_grid where 1=1 order by id"));
+        f.frame->SetColumns(
+            {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("grp")});
+        f.frame->OpenList(false);
+        TGridFixture::Settle();
+        TGridDataModel *model = f.frame->FrameDataSource;
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Взр"));
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Взр и дет"));
+        QCOMPARE(model->index(2, 1).data().toString(), QStringLiteral(" Дет"));
+        // The field itself keeps what the engine gave.
+        const QString stored = f.frame->FieldByName(QStringLiteral("name")).AsString();
+        QVERIFY2(stored.startsWith(QStringLiteral("Взр ")) && stored.trimmed() == QStringLiteral("Взр"),
+                 qPrintable(stored));
+    }
+
     void rowAndCellColours()
     {
         TScriptedUi ui;

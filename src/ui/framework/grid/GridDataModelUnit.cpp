@@ -341,8 +341,18 @@ QVariant TGridDataModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const int field = FieldIndex(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return field >= 0 ? FieldDisplayText(m_dataSet->CellValue(row, field)) : QString();
+    case Qt::DisplayRole: {
+        if (field < 0)
+            return QString();
+        // A CHAR column comes padded to its width; the padding would push
+        // a short text ("Взр") into an ellipsis in a narrow column.
+        QString text = FieldDisplayText(m_dataSet->CellValue(row, field));
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        text.truncate(end);
+        return text;
+    }
     case Qt::TextAlignmentRole:
         return m_alignOfColumn[size_t(index.column())];
     case Qt::BackgroundRole:
