@@ -57,10 +57,13 @@ TRowState LockEditedRow(TClassConnectionBase &connection, const TEditedRow &row,
     if (row.version < 0)
         return TRowState::Unchanged;
     try {
-        // The table name is the program's own, never the user's.
-        const QString sql = QStringLiteral("select rdb$record_version from ") + row.table + QStringLiteral(" where ") +
-                            row.where + QStringLiteral(" with lock");
-        if (!connection.ExecuteParams(row.values, row.names, sql)) {
+        // The version is compared before the lock is taken: the lock itself
+        // writes a version of the row's own. The table name is the program's
+        // own, never the user's.
+        const QString sql = QStringLiteral("select 1 from ") + row.table + QStringLiteral(" where ") + row.where +
+                            QStringLiteral(" and rdb$record_version=:qv_row_version with lock");
+        if (!connection.ExecuteParams(row.values + QVariantList{row.version},
+                                      row.names + QStringList{QStringLiteral("qv_row_version")}, sql)) {
             const QString reason = connection.Errors().GetText();
             if (FirebirdApi::IsConflictMessage(reason)) {
                 errors.Add(ChangedElsewhereText());
@@ -69,15 +72,10 @@ TRowState LockEditedRow(TClassConnectionBase &connection, const TEditedRow &row,
             errors.AddList(connection.Errors().Lines());
             return TRowState::Failed;
         }
-        TDataSet *dataSet = connection.DataSet();
+        const TDataSet *dataSet = connection.DataSet();
         const bool found = dataSet && !dataSet->IsEmpty();
-        qint64 current = -1;
-        if (found) {
-            dataSet->First();
-            current = dataSet->Fields(0).Value().toLongLong();
-        }
         connection.Close();
-        if (found && current == row.version)
+        if (found)
             return TRowState::Unchanged;
         errors.Add(ChangedElsewhereText());
         return TRowState::Changed;
