@@ -283,6 +283,23 @@ void TRowLock::Release()
     }
 }
 
+bool CanAttach(const QString &database, const QString &user, const QString &password, QString *error)
+{
+    PrepareEnvironment();
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    const QByteArray dpb = Dpb(user, password, false);
+    const QByteArray name = IsRemoteName(database) ? database.toUtf8() : QFile::encodeName(database);
+    isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    if (Failed(status)) {
+        if (error)
+            *error = StatusText(status);
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
+}
+
 bool DropDatabase(const QString &database, const QString &user, const QString &password, QString *error)
 {
     PrepareEnvironment();

@@ -74,6 +74,10 @@ private:
     unsigned int m_transaction = 0;
 };
 
+// Whether database can be attached (it exists and the login is good);
+// false with the engine's reason otherwise.
+bool CanAttach(const QString &database, const QString &user, const QString &password, QString *error);
+
 // Drops a database the caller can attach (a leftover of a failed step).
 bool DropDatabase(const QString &database, const QString &user, const QString &password, QString *error);
 
