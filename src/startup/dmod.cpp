@@ -513,9 +513,18 @@ void TDM::WriteRunRecords()
 
     // The database's own GUID names it in every exchange file; it is made
     // once, at the first start.
-    if (Value(kDbGuidSql).toString().isEmpty())
-        Run(QStringLiteral("insert into dbset (name,val_str) values('DBGUID','") + TClassCFString::NewGuid() +
-            QStringLiteral("')"));
+    if (Value(kDbGuidSql).toString().isEmpty()) {
+        const QString insert = QStringLiteral("insert into dbset (name,val_str) values('DBGUID','") +
+                               TClassCFString::NewGuid() + QStringLiteral("')");
+        // On a server another workplace's first start may have made it a
+        // moment ago: its GUID stands.
+        if (!m_main->Execute(insert)) {
+            const QString reason = m_main->Errors().GetText();
+            m_main->Rollback();
+            if (!m_settings.DBParam->IsServer() || Value(kDbGuidSql).toString().isEmpty())
+                Fail(reason);
+        }
+    }
     Commit();
 }
 
