@@ -34,6 +34,19 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR="${QUORVANEL_BUILD_DIR:-build}"
+
+# The server tests start a Firebird 3 server of their own on loopback.
+# Installing firebird3.0-server would start a system service, so its
+# package is only fetched and unpacked into the build folder, where CMake
+# finds the server program (QV_FIREBIRD_SERVER_ROOT).
+FBSERVER_DIR="$BUILD_DIR/fbserver"
+if [ ! -x "$FBSERVER_DIR/usr/sbin/firebird" ]; then
+  mkdir -p "$FBSERVER_DIR"
+  FBSERVER_DEB_DIR="$(mktemp -d)"
+  (cd "$FBSERVER_DEB_DIR" && apt-get download firebird3.0-server >/dev/null)
+  dpkg-deb -x "$FBSERVER_DEB_DIR"/firebird3.0-server_*.deb "$FBSERVER_DIR"
+  rm -rf "$FBSERVER_DEB_DIR"
+fi
 # QV_WERROR=ON (as CI sets it) turns compiler warnings into errors.
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR="${QV_WERROR:-OFF}"
 cmake --build "$BUILD_DIR" -j"$(nproc)"

@@ -55,6 +55,8 @@ int RunCommand(TBatchUi &ui, const TBatchCommand &command)
 {
     if (!TBatchSession::NeedsProgramFolder(command))
         return TBatchSession::RunWithoutFolder(ui, command);
+    if (TBatchSession::RunsBeforeStartup(command))
+        return TBatchSession::RunBeforeStartup(ui, command);
     bool started = false;
     TClassProgramEntry entry([&ui, &command, &started] {
         started = true;

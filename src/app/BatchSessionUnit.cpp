@@ -1,8 +1,10 @@
 #include "app/BatchSessionUnit.h"
 
 #include "app/BatchUiUnit.h"
+#include "app/SchemaScriptsUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/dbf/ApolloDataSetUnit.h"
+#include "database/scripts/DatabaseBuilderUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassSectorUnit.h"
 #include "exchange/ApplMergeUnit.h"
@@ -65,6 +67,57 @@ int TBatchSession::RunWithoutFolder(TBatchUi &ui, const TBatchCommand &command)
             ui.Out(line);
     }
     return clean ? TBatchCommand::kSuccess : TBatchCommand::kFailure;
+}
+
+bool TBatchSession::RunsBeforeStartup(const TBatchCommand &command)
+{
+    return command.Name == QLatin1String("create-server-db");
+}
+
+int TBatchSession::RunBeforeStartup(TBatchUi &ui, const TBatchCommand &command)
+{
+    try {
+        if (command.Name == QLatin1String("create-server-db"))
+            return CreateServerDatabase(ui);
+    } catch (const std::exception &e) {
+        ui.Err(ExceptionText(e));
+        return TBatchCommand::kFailure;
+    }
+    ui.Err(QStringLiteral("Неизвестная команда: ") + command.Name);
+    return TBatchCommand::kWrongUsage;
+}
+
+int TBatchSession::CreateServerDatabase(TBatchUi &ui)
+{
+    const auto settings = MakeObject<TClassMainSettings>();
+    const TClassDBParam &p = *settings->DBParam;
+    if (!p.IsServer()) {
+        ui.Err(QStringLiteral("В файле настроек не указан сервер базы данных:\n") + settings->SettingsFile +
+               QStringLiteral("\nУкажите в разделе [DATABASE] параметры SERVER (имя или адрес сервера),\n"
+                              "PATH (путь к базе данных или её псевдоним на сервере) и, если нужно, PORT."));
+        return TBatchCommand::kFailure;
+    }
+    const QString problem = p.ServerSettingsProblem();
+    if (!problem.isEmpty()) {
+        ui.Err(problem);
+        return TBatchCommand::kFailure;
+    }
+    const QString database = p.ConnectionString();
+    if (DatabaseBuilder::Exists(database, p.UserName(), p.Password())) {
+        ui.Err(QStringLiteral("База данных на сервере уже есть:\n") + database +
+               QStringLiteral("\nОна не перезаписывается. Рабочие места подключаются к ней при запуске."));
+        return TBatchCommand::kFailure;
+    }
+    ui.Out(QStringLiteral("Создание базы данных на сервере: ") + database);
+    QString error;
+    if (!DatabaseBuilder::Build(database, p.UserName(), p.Password(), SchemaScripts::All(), settings->ProgramVersion,
+                                &error)) {
+        ui.Err(QStringLiteral("Не удалось создать базу данных на сервере:\n") + database +
+               QStringLiteral("\nСообщение сервера базы данных:\n") + error);
+        return TBatchCommand::kFailure;
+    }
+    ui.Out(QStringLiteral("База данных создана. Версия структуры: ") + settings->ProgramVersion);
+    return TBatchCommand::kSuccess;
 }
 
 int TBatchSession::Execute()
@@ -156,7 +209,7 @@ int TBatchSession::Backup()
         return TBatchCommand::kFailure;
     // A scheduled backup counts as the one the desktop reminds of.
     m_settings->WriteParam(QStringLiteral("BackUpLast"), TClock::CurrentDate().toString(QStringLiteral("dd.MM.yyyy")));
-    m_ui.Out(QStringLiteral("Резервирование БД выполнено: ") + backup.BackupFile());
+    m_ui.Out(QStringLiteral("Резервирование БД выполнено: ") + backup.LastBackupFile());
     return Status(true);
 }
 

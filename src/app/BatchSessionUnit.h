@@ -29,8 +29,14 @@ public:
     static bool NeedsProgramFolder(const TBatchCommand &command);
     // Runs such a command on its own.
     static int RunWithoutFolder(TBatchUi &ui, const TBatchCommand &command);
+    // The commands that use the folder's settings but must not run the
+    // start-up checks: the making of the server's database, which the
+    // checks would look for.
+    static bool RunsBeforeStartup(const TBatchCommand &command);
+    static int RunBeforeStartup(TBatchUi &ui, const TBatchCommand &command);
 
 private:
+    static int CreateServerDatabase(TBatchUi &ui);
     int Export();
     int LoadReferences();
     int Backup();

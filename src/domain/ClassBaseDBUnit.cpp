@@ -18,8 +18,15 @@ void TClassBaseDB::Assign(const TClassBaseOne *source)
     if (!db)
         return;
     SetQueryIndex(db->QueryIndex);
+    RowVersion = db->RowVersion;
     if (db->Queries.size() != Queries.size())
         Queries = db->Queries;
+}
+
+void TClassBaseDB::Clear()
+{
+    TClassBaseOne::Clear();
+    RowVersion = -1;
 }
 
 void TClassBaseDB::SetConnection(TComponent *component)

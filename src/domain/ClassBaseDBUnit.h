@@ -19,6 +19,9 @@ public:
     ~TClassBaseDB() override;
 
     int QueryIndex = 0;
+    // The version of the row this entity was loaded from for editing; -1
+    // when unknown (see kRowVersionColumn).
+    qint64 RowVersion = -1;
     QStringList Queries;
 
     // The entity's own connection; null until SetConnection gets a component.
@@ -27,6 +30,7 @@ public:
     // Copies messages, the query index and (when their number differs) the
     // statements. The connection is the subclass's business.
     void Assign(const TClassBaseOne *source) override;
+    void Clear() override;
 
     // Drops the connection the entity owns and makes a new one on component;
     // no component leaves the entity without a connection.

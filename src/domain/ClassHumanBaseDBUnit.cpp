@@ -17,3 +17,16 @@ TComponent *TClassHumanBaseDB::GetConnectionComponent() const
 {
     return m_connection.Component();
 }
+
+void TClassHumanBaseDB::Clear()
+{
+    TClassHumanBase::Clear();
+    RowVersion = -1;
+}
+
+void TClassHumanBaseDB::Assign(const TClassBaseOne *source)
+{
+    TClassHumanBase::Assign(source);
+    if (const auto *person = dynamic_cast<const TClassHumanBaseDB *>(source))
+        RowVersion = person->RowVersion;
+}

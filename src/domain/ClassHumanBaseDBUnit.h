@@ -13,6 +13,12 @@ public:
 
     TClassConnectionBase *Connection() const { return m_connection.Get(); }
 
+    // The version of the row the person was loaded from for editing; -1 when
+    // unknown (see kRowVersionColumn in EntityRowUnit.h).
+    qint64 RowVersion = -1;
+    void Clear() override;
+    void Assign(const TClassBaseOne *source) override;
+
     // Drops the connection the person owns and makes a new one on component;
     // no component leaves the person without a connection.
     virtual void SetConnection(TComponent *component);

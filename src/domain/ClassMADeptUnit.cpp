@@ -54,7 +54,8 @@ bool TClassMADept::Load(int lpuCode, const QString &deptId)
     return LoadEnveloped([&] {
         return !deptId.isEmpty() &&
                OpenFirstRow(Connection(),
-                            QStringLiteral("select * from ma_dept where lpunpp=:lpunpp and dept_id=:dept_id"),
+                            QStringLiteral("select d.*, d.rdb$record_version qv_row_version from ma_dept d "
+                                           "where d.lpunpp=:lpunpp and d.dept_id=:dept_id"),
                             {lpuCode, deptId}, {QStringLiteral("lpunpp"), QStringLiteral("dept_id")}) &&
                LoadFromDataset(*Connection()->DataSet());
     });
@@ -67,6 +68,7 @@ bool TClassMADept::LoadFromDataset(TDataSet &dataSet)
         if (!m_lpu->Load(dataSet.FieldByName(QStringLiteral("lpunpp")).AsString()))
             return false;
         EntityColumns::Read(*this, dataSet, Columns());
+        RowVersion = ReadRowVersion(dataSet);
         return true;
     } catch (const std::exception &) {
         return false;

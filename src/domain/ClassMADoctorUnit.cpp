@@ -60,7 +60,9 @@ bool TClassMADoctor::Load(int lpuCode, const QString &ss)
 {
     return LoadEnvelope(*this, NotLoadedLine(ClassName()), [&] {
         return ss.size() == 11 &&
-               OpenFirstRow(Connection(), QStringLiteral("select * from ma_doct where lpunpp=:lpunpp and ss=:ss"),
+               OpenFirstRow(Connection(),
+                            QStringLiteral("select d.*, d.rdb$record_version qv_row_version from ma_doct d "
+                                           "where d.lpunpp=:lpunpp and d.ss=:ss"),
                             {lpuCode, ss}, {QStringLiteral("lpunpp"), QStringLiteral("ss")}) &&
                LoadFromDataset(*Connection()->DataSet());
     });
@@ -73,6 +75,7 @@ bool TClassMADoctor::LoadFromDataset(TDataSet &dataSet)
         if (!m_lpu->Load(dataSet.FieldByName(QStringLiteral("lpunpp")).AsString()))
             return false;
         EntityColumns::Read(*this, dataSet, Columns());
+        RowVersion = ReadRowVersion(dataSet);
         SetSS(dataSet.FieldByName(QStringLiteral("ss")).AsString());
         SetFam(dataSet.FieldByName(QStringLiteral("fam")).AsString());
         SetIm(dataSet.FieldByName(QStringLiteral("im")).AsString());

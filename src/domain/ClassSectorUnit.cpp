@@ -1,5 +1,6 @@
 #include "domain/ClassSectorUnit.h"
 
+#include "domain/EntityRowUnit.h"
 #include "domain/SqlLiteralUnit.h"
 #include "foundation/CFUnit.h"
 
@@ -15,7 +16,8 @@ TClassSector::TClassSector(TComponent *owner)
         SetConnection(owner);
     Clear();
     SetQueryIndex(0);
-    Queries = {QStringLiteral("select * from ma_sector t where t.guid=:guid")};
+    // The row's version comes along: the sector dialog saves against it.
+    Queries = {QStringLiteral("select t.*, t.rdb$record_version qv_row_version from ma_sector t where t.guid=:guid")};
 }
 
 TClassSector::~TClassSector() = default;
@@ -147,6 +149,7 @@ bool TClassSector::LoadFromDataset(TDataSet &dataSet)
         dateexport = dateText("dateexport");
         dateins = dateText("dateins");
         dateoper = dateText("dateoper");
+        RowVersion = ReadRowVersion(dataSet);
         // A doctor or department that is gone leaves the sector loaded;
         // Validate reports the gap.
         const QString doctor = dataSet.FieldByName(QStringLiteral("doct_ss")).AsString();

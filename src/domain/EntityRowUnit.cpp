@@ -1,6 +1,7 @@
 #include "domain/EntityRowUnit.h"
 
 #include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
 #include "foundation/ClassBaseOneUnit.h"
 
 bool OpenFirstRow(TClassConnectionBase *connection, const QString &sql, const QVariantList &values,
@@ -15,6 +16,12 @@ bool OpenFirstRow(TClassConnectionBase *connection, const QString &sql, const QV
         return false;
     dataSet->First();
     return true;
+}
+
+qint64 ReadRowVersion(const TDataSet &dataSet)
+{
+    const TField *field = dataSet.FindField(QLatin1String(kRowVersionColumn));
+    return field && !field->IsNull() ? field->Value().toLongLong() : -1;
 }
 
 QString NotLoadedLine(const QString &className)

@@ -15,6 +15,16 @@ class TClassConnectionBase;
 bool OpenFirstRow(TClassConnectionBase *connection, const QString &sql, const QVariantList &values,
                   const QStringList &names);
 
+class TDataSet;
+
+// The column a load for editing adds to its row ("t.rdb$record_version
+// qv_row_version"): the engine's version of the row, which changes with
+// every update, so that a save can tell whether another workplace changed
+// the row meanwhile (RegistryChanges::LockEditedRow).
+inline constexpr const char *kRowVersionColumn = "qv_row_version";
+// The row version of the current row; -1 when the row has no such column.
+qint64 ReadRowVersion(const TDataSet &dataSet);
+
 // "Не загружены данные TClassXxx.": the line a failed load leaves.
 QString NotLoadedLine(const QString &className);
 

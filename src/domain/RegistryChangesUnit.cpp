@@ -1,6 +1,8 @@
 #include "domain/RegistryChangesUnit.h"
 
 #include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
 #include "domain/ClassMADeptUnit.h"
 #include "domain/ClassMADoctorUnit.h"
 #include "domain/ClassSectorUnit.h"
@@ -28,7 +30,80 @@ int Count(TClassConnectionBase &connection, const QString &sql, const QVariantLi
     return -1;
 }
 
+// The edited row's check before its update; false (rolled back, with the
+// reason in errors) when the update must not run.
+bool StillAsLoaded(TClassConnectionBase &connection, const TEditedRow &row, TClassErrorItem &errors,
+                   bool *changed = nullptr)
+{
+    const TRowState state = LockEditedRow(connection, row, errors);
+    if (changed)
+        *changed = state == TRowState::Changed;
+    if (state == TRowState::Unchanged)
+        return true;
+    connection.Rollback();
+    return false;
+}
+
 } // namespace
+
+QString ChangedElsewhereText()
+{
+    return QStringLiteral("Запись изменена или удалена на другом рабочем месте\r\n"
+                          "после того, как она была открыта здесь.\r\nВаши изменения НЕ сохранены.");
+}
+
+TRowState LockEditedRow(TClassConnectionBase &connection, const TEditedRow &row, TClassErrorItem &errors)
+{
+    if (row.version < 0)
+        return TRowState::Unchanged;
+    try {
+        // The version is compared before the lock is taken: the lock itself
+        // writes a version of the row's own. The table name is the program's
+        // own, never the user's.
+        const QString sql = QStringLiteral("select 1 from ") + row.table + QStringLiteral(" where ") + row.where +
+                            QStringLiteral(" and rdb$record_version=:qv_row_version with lock");
+        if (!connection.ExecuteParams(row.values + QVariantList{row.version},
+                                      row.names + QStringList{QStringLiteral("qv_row_version")}, sql)) {
+            const QString reason = connection.Errors().GetText();
+            if (FirebirdApi::IsConflictMessage(reason)) {
+                errors.Add(ChangedElsewhereText());
+                return TRowState::Changed;
+            }
+            errors.AddList(connection.Errors().Lines());
+            return TRowState::Failed;
+        }
+        const TDataSet *dataSet = connection.DataSet();
+        const bool found = dataSet && !dataSet->IsEmpty();
+        connection.Close();
+        if (found)
+            return TRowState::Unchanged;
+        errors.Add(ChangedElsewhereText());
+        return TRowState::Changed;
+    } catch (const std::exception &e) {
+        errors.Add(ExceptionText(e));
+        return TRowState::Failed;
+    }
+}
+
+qint64 CurrentRowVersion(TClassConnectionBase &connection, const TEditedRow &row)
+{
+    try {
+        const QString sql =
+            QStringLiteral("select rdb$record_version from ") + row.table + QStringLiteral(" where ") + row.where;
+        if (!connection.ExecuteParams(row.values, row.names, sql))
+            return -1;
+        TDataSet *dataSet = connection.DataSet();
+        qint64 current = -1;
+        if (dataSet && !dataSet->IsEmpty()) {
+            dataSet->First();
+            current = dataSet->Fields(0).Value().toLongLong();
+        }
+        connection.Close();
+        return current;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
 
 bool RunInOneTransaction(TClassConnectionBase &connection, const QList<TStep> &steps, TClassErrorItem &errors,
                          int *failedStep, QList<int> *rowsChanged)
@@ -81,6 +156,14 @@ bool SaveDoctor(TClassConnectionBase &connection, const TClassMADoctor &doctor, 
         errors.Add(QStringLiteral("Нет данных врача для сохранения."));
         return false;
     }
+    if (!isNew && !StillAsLoaded(connection,
+                                 {QStringLiteral("ma_doct"),
+                                  QStringLiteral("lpunpp=:lpunpp and ss=:ss"),
+                                  {doctor.Lpu().CodeAsInt(), doctor.OldKey},
+                                  {QStringLiteral("lpunpp"), QStringLiteral("ss")},
+                                  doctor.RowVersion},
+                                 errors))
+        return false;
     QList<TStep> steps{{statement, {}, {}}};
     if (!isNew && doctor.ss() != doctor.OldKey)
         steps.append({QStringLiteral("update ma_sector set doct_ss=:n_ss where lpunpp=:lpunpp and doct_ss=:o_ss"),
@@ -108,6 +191,14 @@ bool SaveDept(TClassConnectionBase &connection, const TClassMADept &dept, bool i
         errors.Add(QStringLiteral("Нет данных подразделения для сохранения."));
         return false;
     }
+    if (!isNew && !StillAsLoaded(connection,
+                                 {QStringLiteral("ma_dept"),
+                                  QStringLiteral("lpunpp=:lpunpp and dept_id=:dept_id"),
+                                  {dept.Lpu().CodeAsInt(), dept.OldKey},
+                                  {QStringLiteral("lpunpp"), QStringLiteral("dept_id")},
+                                  dept.RowVersion},
+                                 errors))
+        return false;
     QList<TStep> steps{{statement, {}, {}}};
     if (!isNew && dept.dept_id != dept.OldKey)
         steps.append(
@@ -141,6 +232,15 @@ int SectorsOfDept(TClassConnectionBase &connection, int lpuCode, const QString &
                  {lpuCode, deptId}, {QStringLiteral("lpunpp"), QStringLiteral("dept_id")}, errors);
 }
 
+TEditedRow EditedSector(const TClassSector &sector)
+{
+    return {QStringLiteral("ma_sector"),
+            QStringLiteral("guid=:guid"),
+            {sector.OldKey},
+            {QStringLiteral("guid")},
+            sector.RowVersion};
+}
+
 TSectorSave SaveSector(TClassConnectionBase &connection, const TClassSector &sector, bool isNew,
                        TClassErrorItem &errors)
 {
@@ -148,6 +248,11 @@ TSectorSave SaveSector(TClassConnectionBase &connection, const TClassSector &sec
     if (statement.isEmpty()) {
         errors.Add(QStringLiteral("Нет данных участка для сохранения."));
         return TSectorSave::SectorFailed;
+    }
+    if (!isNew) {
+        bool changed = false;
+        if (!StillAsLoaded(connection, EditedSector(sector), errors, &changed))
+            return changed ? TSectorSave::ChangedElsewhere : TSectorSave::SectorFailed;
     }
     // The unique key would refuse it anyway; asking first lets the user
     // read why instead of the engine's words.

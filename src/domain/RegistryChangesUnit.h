@@ -46,6 +46,32 @@ bool RunInOneTransaction(TClassConnectionBase &connection, const QList<TStep> &s
 // text fits. Such text would make the server refuse the whole statement.
 QString UnrepresentableMessage(const QList<QPair<QString, QString>> &fields);
 
+// An edit is saved only over the row it began from. Several workplaces may
+// edit the same row: the save reads the row's version under a lock (held
+// until the save's transaction ends) and compares it with the version the
+// edit was loaded with; another workplace's save in between, a deletion, or
+// the engine's own update or lock conflict counts as a change. The caller
+// then rolls back and lets the user decide (TFormSectorReestr reloads the
+// row); nothing is written over the other workplace's values unasked.
+struct TEditedRow {
+    QString table;
+    // Names the row: "guid=:guid", with its parameters.
+    QString where;
+    QVariantList values;
+    QStringList names;
+    // The version loaded with the edit; -1 (unknown) skips the check.
+    qint64 version = -1;
+};
+enum class TRowState { Unchanged, Changed, Failed };
+// Locks the edited row in the connection's transaction and compares its
+// version. Changed adds ChangedElsewhereText() to errors; Failed the
+// engine's reason. The lock ends with the transaction.
+TRowState LockEditedRow(TClassConnectionBase &connection, const TEditedRow &row, TClassErrorItem &errors);
+// "Запись изменена на другом рабочем месте...": what a changed row reports.
+QString ChangedElsewhereText();
+// The row's current version; -1 when it is gone or cannot be read.
+qint64 CurrentRowVersion(TClassConnectionBase &connection, const TEditedRow &row);
+
 // Insert (isNew) or update of the doctor; an update whose insurance number
 // changed also moves the institution's sectors from the remembered number
 // to the new one.
@@ -70,10 +96,15 @@ enum class TSectorSave {
     // The sector's row was changed but its addresses could not follow its
     // new GUID; rolled back.
     AddressesFailed,
+    // Another workplace changed or deleted the sector since it was loaded
+    // for editing (LockEditedRow); nothing was written.
+    ChangedElsewhere,
 };
 // Insert (isNew) or update of the sector. An update whose GUID differs
 // from the remembered one (a new type or number) moves every address row of
 // the old GUID to the new one in the same transaction.
+// The sector's row as its edit began (its remembered GUID and version).
+TEditedRow EditedSector(const TClassSector &sector);
 TSectorSave SaveSector(TClassConnectionBase &connection, const TClassSector &sector, bool isNew,
                        TClassErrorItem &errors);
 // Deletes each sector with its addresses; the number of sectors deleted, or

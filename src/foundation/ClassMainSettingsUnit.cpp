@@ -54,7 +54,8 @@ TClassMainSettings::TClassMainSettings()
     StopRequested = false;
 
     WriteParam(QStringLiteral("Ver"), ProgramVersion);
-    DBParam->DatabasePath = ProgramFolder + DBParam->DatabaseFileName;
+    DBParam->DatabasePath =
+        DBParam->IsServer() ? DBParam->ConnectionString() : ProgramFolder + DBParam->DatabaseFileName;
 }
 
 TClassMainSettings::~TClassMainSettings() = default;

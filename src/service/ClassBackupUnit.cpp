@@ -1,6 +1,8 @@
 #include "service/ClassBackupUnit.h"
 
 #include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
+#include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/FirebirdServicesUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassCFFileUnit.h"
@@ -27,6 +29,7 @@ const QString kC6 = QStringLiteral("[BR].[C6].[Не удалось сделат�
 const QString kC7 = QStringLiteral("[BR].[C7].[Не удалось удалить файл GDB перед RESTORE.]");
 const QString kC8 = QStringLiteral("[BR].[C8].[Не удалось сделать RESTORE.]");
 const QString kC9 = QStringLiteral("[BR].[C9].[Не удалось подключить БД после BR.]");
+const QString kC10 = QStringLiteral("[BR].[C10].[К базе данных на сервере подключены другие рабочие места.]");
 // clang-format on
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
@@ -113,45 +116,50 @@ void TClassBackup::RunBackupRestore(QString &errorText)
     const QString backup = BackupFile();
     const QString restored = RestoreFile();
     QString reason;
-    try {
-        Step(QStringLiteral("check"));
-        if (!m_main.GetConnected())
-            fail(kC1);
-        else if (!FirebirdServices::Available(login, &reason))
-            fail(kC2, reason);
-        else if (!TClassCFFile::PrepareFolder(BackupFolder(), false, true))
-            fail(kC3);
-        else if (!RemoveIfPresent(backup))
-            fail(kC4);
-        else {
-            Step(QStringLiteral("disconnect"));
-            if (!m_main.Disconnect())
-                fail(kC5);
+    m_lastBackup = backup;
+    if (m_settings.DBParam->IsServer()) {
+        RunOnServer(codes, reasons);
+    } else {
+        try {
+            Step(QStringLiteral("check"));
+            if (!m_main.GetConnected())
+                fail(kC1);
+            else if (!FirebirdServices::Available(login, &reason))
+                fail(kC2, reason);
+            else if (!TClassCFFile::PrepareFolder(BackupFolder(), false, true))
+                fail(kC3);
+            else if (!RemoveIfPresent(backup))
+                fail(kC4);
             else {
-                Step(QStringLiteral("backup"));
-                if (!FirebirdServices::Backup(login, database, backup, nullptr, &reason)) {
-                    QFile::remove(backup);
-                    fail(kC6, reason);
-                } else if (Step(QStringLiteral("clear")), !RemoveIfPresent(restored)) {
-                    fail(kC7);
-                } else {
-                    Step(QStringLiteral("restore"));
-                    bool ok = FirebirdServices::Restore(login, backup, restored, nullptr, &reason);
-                    if (ok) {
-                        Step(QStringLiteral("replace"));
-                        ok = ReplaceFile(restored, database, &reason);
-                    }
-                    if (!ok) {
-                        QFile::remove(restored);
-                        fail(kC8, reason);
+                Step(QStringLiteral("disconnect"));
+                if (!m_main.Disconnect())
+                    fail(kC5);
+                else {
+                    Step(QStringLiteral("backup"));
+                    if (!FirebirdServices::Backup(login, database, backup, nullptr, &reason)) {
+                        QFile::remove(backup);
+                        fail(kC6, reason);
+                    } else if (Step(QStringLiteral("clear")), !RemoveIfPresent(restored)) {
+                        fail(kC7);
+                    } else {
+                        Step(QStringLiteral("restore"));
+                        bool ok = FirebirdServices::Restore(login, backup, restored, nullptr, &reason);
+                        if (ok) {
+                            Step(QStringLiteral("replace"));
+                            ok = ReplaceFile(restored, database, &reason);
+                        }
+                        if (!ok) {
+                            QFile::remove(restored);
+                            fail(kC8, reason);
+                        }
                     }
                 }
             }
+        } catch (const std::exception &e) {
+            reasons.append(ExceptionText(e));
+            if (codes.isEmpty())
+                codes.append(kC8);
         }
-    } catch (const std::exception &e) {
-        reasons.append(ExceptionText(e));
-        if (codes.isEmpty())
-            codes.append(kC8);
     }
     // Whatever happened, the program goes on with its database.
     Step(QStringLiteral("reconnect"));
@@ -174,6 +182,146 @@ void TClassBackup::RunBackupRestore(QString &errorText)
     } else {
         TClassCFDialog::ShowErrorBox(QStringLiteral("Возникли ошибки при резервировании:\r\n") + errorText + details,
                                      QStringLiteral("Ошибка"));
+    }
+}
+
+bool TClassBackup::OtherWorkplaces(QStringList &lines, QString *error)
+{
+    lines.clear();
+    // The engine's own threads (garbage collector, cache writer) are
+    // attachments too, with the system flag.
+    const QString sql =
+        QStringLiteral("select a.mon$user, a.mon$remote_address, a.mon$remote_process, a.mon$remote_pid "
+                       "from mon$attachments a where a.mon$attachment_id<>current_connection and a.mon$system_flag=0 "
+                       "order by a.mon$attachment_id");
+    // The engine keeps one picture of the monitoring tables a transaction:
+    // a new transaction sees who is attached now.
+    m_main.Commit();
+    if (!m_main.Execute(sql) || !m_main.DataSet()) {
+        if (error)
+            *error = m_main.Errors().GetText();
+        return false;
+    }
+    TDataSet &rows = *m_main.DataSet();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const auto text = [&](int column) {
+            const QString value = rows.Fields(column).IsNull() ? QString() : rows.Fields(column).AsString().trimmed();
+            return value.isEmpty() ? QStringLiteral("?") : value;
+        };
+        lines.append(QStringLiteral("- ") + text(0) + QStringLiteral(", адрес ") + text(1) +
+                     QStringLiteral(", программа ") + text(2) + QStringLiteral(" (процесс ") + text(3) +
+                     QLatin1Char(')'));
+    }
+    m_main.Close();
+    m_main.Commit();
+    return true;
+}
+
+QString TClassBackup::ServerDatabaseFile()
+{
+    if (!m_main.Execute(QStringLiteral("select mon$database_name from mon$database")) || !m_main.DataSet() ||
+        m_main.DataSet()->IsEmpty())
+        return QString();
+    const QString name = m_main.DataSet()->Fields(0).AsString().trimmed();
+    m_main.Close();
+    return name;
+}
+
+QString TClassBackup::ServerBackupFile(const QString &databaseFile)
+{
+    const qsizetype dot = databaseFile.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = databaseFile.lastIndexOf(QLatin1Char('/'));
+    const QString base = dot > slash ? databaseFile.left(dot) : databaseFile;
+    return base + QStringLiteral(".gbk");
+}
+
+QString TClassBackup::ServerRestoreFile(const QString &databaseFile)
+{
+    const qsizetype dot = databaseFile.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = databaseFile.lastIndexOf(QLatin1Char('/'));
+    if (dot <= slash)
+        return databaseFile + QStringLiteral("_rest");
+    return databaseFile.left(dot) + QStringLiteral("_rest") + databaseFile.mid(dot);
+}
+
+void TClassBackup::RunOnServer(QStringList &codes, QStringList &reasons)
+{
+    const TClassDBParam &p = *m_settings.DBParam;
+    const FirebirdServices::TLogin login{p.UserName(), p.Password(), p.ServiceManager()};
+    const QString server = p.ConnectionString().left(p.ConnectionString().size() - p.ServerPath().size());
+    QString reason;
+    try {
+        Step(QStringLiteral("check"));
+        if (!m_main.GetConnected()) {
+            codes.append(kC1);
+            return;
+        }
+        QStringList others;
+        if (!OtherWorkplaces(others, &reason)) {
+            codes.append(kC1);
+            reasons.append(reason);
+            return;
+        }
+        if (!others.isEmpty()) {
+            codes.append(kC10);
+            reasons.append(QStringLiteral("Восстановление базы отключило бы их. Подключены:\r\n") +
+                           others.join(QStringLiteral("\r\n")) +
+                           QStringLiteral("\r\nЗакройте программу на этих рабочих местах и повторите."));
+            return;
+        }
+        if (!FirebirdServices::Available(login, &reason)) {
+            codes.append(kC2);
+            reasons.append(reason);
+            return;
+        }
+        const QString database = ServerDatabaseFile();
+        if (database.isEmpty()) {
+            codes.append(kC1);
+            reasons.append(m_main.Errors().GetText());
+            return;
+        }
+        const QString backup = ServerBackupFile(database);
+        const QString restored = ServerRestoreFile(database);
+        m_lastBackup = backup;
+        Step(QStringLiteral("backup"));
+        if (!FirebirdServices::Backup(login, database, backup, nullptr, &reason)) {
+            codes.append(kC6);
+            reasons.append(reason);
+            return;
+        }
+        Step(QStringLiteral("clear"));
+        if (FirebirdApi::CanAttach(server + restored, p.UserName(), p.Password(), nullptr) &&
+            !FirebirdApi::DropDatabase(server + restored, p.UserName(), p.Password(), &reason)) {
+            codes.append(kC7);
+            reasons.append(reason);
+            return;
+        }
+        // The backup must restore before it may replace anything.
+        Step(QStringLiteral("restore"));
+        if (!FirebirdServices::Restore(login, backup, restored, nullptr, &reason)) {
+            FirebirdApi::DropDatabase(server + restored, p.UserName(), p.Password(), nullptr);
+            codes.append(kC8);
+            reasons.append(reason);
+            return;
+        }
+        Step(QStringLiteral("disconnect"));
+        if (!m_main.Disconnect()) {
+            codes.append(kC5);
+            return;
+        }
+        Step(QStringLiteral("replace"));
+        if (!FirebirdServices::RestoreOver(login, backup, database, nullptr, &reason)) {
+            // Another workplace attached in between, or the server failed
+            // halfway: the restored copy beside it is sound.
+            codes.append(kC8);
+            reasons.append(reason + QStringLiteral("\r\nПроверенная копия базы данных на сервере: ") + restored);
+            return;
+        }
+        FirebirdApi::DropDatabase(server + restored, p.UserName(), p.Password(), nullptr);
+    } catch (const std::exception &e) {
+        reasons.append(ExceptionText(e));
+        if (codes.isEmpty())
+            codes.append(kC8);
     }
 }
 

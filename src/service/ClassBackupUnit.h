@@ -36,9 +36,19 @@ public:
     QString BackupFile() const;
     // The restore target beside the database before it takes its name.
     QString RestoreFile() const;
+    // Where the last run put its backup: BackupFile(), or on a server the
+    // file beside the server's database.
+    const QString &LastBackupFile() const { return m_lastBackup; }
 
     // "Выполнить резервирование БД": the combined operation; the error text
     // is empty on success. Shows its own boxes.
+    //
+    // On a server the database is the server's file: the backup is written
+    // by the server's service manager beside the database (ServerBackupFile),
+    // restored first into a database of its own beside it, and only when
+    // that worked over the database itself. A restore over the database
+    // would cut every workplace off: while any other is attached the
+    // operation is refused before anything happens, naming them.
     void RunBackupRestore(QString &errorText);
     // The menu item: RunBackupRestore, then the lists are refreshed.
     void RunFromMenu();
@@ -57,8 +67,20 @@ public:
     // value, 45 when empty.
     static int PeriodToStore(const QString &entered);
 
+    // Server mode: the other attachments of the database, one line each
+    // (user, address, program and its process); empty when this workplace
+    // is alone. False with the reason when the server cannot tell.
+    bool OtherWorkplaces(QStringList &lines, QString *error);
+    // Server mode: the database's file on the server and the backup's and
+    // the trial restore's names beside it.
+    QString ServerDatabaseFile();
+    static QString ServerBackupFile(const QString &databaseFile);
+    static QString ServerRestoreFile(const QString &databaseFile);
+
 private:
     void Step(const QString &name);
+    void RunOnServer(QStringList &codes, QStringList &reasons);
     TClassMainSettings &m_settings;
     TClassConnectionBase &m_main;
+    QString m_lastBackup;
 };

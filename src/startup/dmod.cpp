@@ -11,9 +11,12 @@
 #include "foundation/ClockUnit.h"
 #include "foundation/UiSeamUnit.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -38,6 +41,12 @@ const QString kNoConnectionForUpdate = QStringLiteral(
     "Не удалось подключиться к переименованной\r\nбазе для обновления структуры.\r\nОбратитесь к разработчику.");
 const QString kNoConnectionForWork =
     QStringLiteral("Не удалось подключиться к переименованной\r\nбазе для работы.\r\nОбратитесь к разработчику.");
+
+const QString kNoServerConnection = QStringLiteral("Не удалось подключиться к базе данных на сервере:\r\n");
+const QString kCreateOnServer =
+    QStringLiteral("Если базы данных на сервере ещё нет, создайте её из пустой базы\r\nпапки с программой командой\r\n"
+                   "    quorvanel-batch create-server-db\r\nи запустите программу снова.");
+const QString kUpdateWaiting = QStringLiteral("Ожидание: структуру БД на сервере обновляет другое рабочее место...");
 
 const QString kVersionSql = QStringLiteral("select val_str from dbset where upper(name)='VERSION'");
 const QString kDbGuidSql = QStringLiteral("select val_str from dbset where upper(name)='DBGUID'");
@@ -256,6 +265,15 @@ void TDM::FindDatabase()
 {
     BeginStep(QStringLiteral("Поиск базы..."));
     const TClassDBParam &p = *m_settings.DBParam;
+    if (p.IsServer()) {
+        // The server keeps the database; the template in the folder is only
+        // for the command that creates it there.
+        const QString problem = p.ServerSettingsProblem();
+        if (!problem.isEmpty())
+            Fail(problem);
+        StepDone();
+        return;
+    }
     const QString templatePath = FilePath(p.TemplateFileName);
     if (Exists(templatePath) && !Exists(FilePath(p.UpdateFileName)) && !Exists(FilePath(p.DatabaseFileName)) &&
         !QFile::rename(templatePath, FilePath(p.DatabaseFileName)))
@@ -281,6 +299,9 @@ QString TDM::TemplateNotRenamed() const
 
 void TDM::FindDuplicates()
 {
+    // No file of the folder is the database on a server.
+    if (m_settings.DBParam->IsServer())
+        return;
     BeginStep(QStringLiteral("Поиск дублей..."));
     const TClassDBParam &p = *m_settings.DBParam;
     if (Exists(FilePath(p.UpdateFileName))) {
@@ -301,6 +322,11 @@ void TDM::FindDuplicates()
 void TDM::Connect()
 {
     BeginStep(QStringLiteral("Проверка доступа к БД..."));
+    if (m_settings.DBParam->IsServer()) {
+        ConnectToServer();
+        StepDone();
+        return;
+    }
     const QString path = m_settings.DBParam->DatabasePath;
     if (!Exists(path))
         Fail(QStringLiteral("Отсутствует файл базы данных:\r\n") + path + QStringLiteral("\r\n") +
@@ -319,6 +345,20 @@ void TDM::Connect()
     // gets a new one from the template at the next start.
     QFile::remove(FilePath(m_settings.DBParam->TemplateFileName));
     StepDone();
+}
+
+void TDM::ConnectToServer()
+{
+    const QString name = m_settings.DBParam->ConnectionString();
+    m_main = TClassConnectionBase::CreateFor(m_database.get());
+    m_main->SetDatabaseName(name);
+    QString reason;
+    if (Attach(reason))
+        return;
+    QString text = kNoServerConnection + name;
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n\r\nСообщение сервера базы данных:\r\n") + reason;
+    Fail(text + QStringLiteral("\r\n\r\n") + kCreateOnServer);
 }
 
 bool TDM::Attach(QString &reason)
@@ -352,6 +392,10 @@ void TDM::UpdateStructure()
     const TClassDBParam &p = *m_settings.DBParam;
     if (!Exists(FilePath(p.UpdateScriptName)))
         return;
+    if (p.IsServer()) {
+        UpdateStructureOnServer();
+        return;
+    }
     BeginStep(QStringLiteral("Обновление структуры БД..."));
     // The file is moved under its temporary name for the update, so that
     // nothing else can open it meanwhile and a broken update is seen at the
@@ -364,9 +408,66 @@ void TDM::UpdateStructure()
     StepDone();
 }
 
+void TDM::UpdateStructureOnServer()
+{
+    BeginStep(QStringLiteral("Обновление структуры БД на сервере..."));
+    const TClassDBParam &p = *m_settings.DBParam;
+    // Several workplaces may start with the same script at once: one row of
+    // the database, held by a transaction of its own, lets one of them at a
+    // time run it; the script itself skips what the database's version
+    // already has, so a workplace that waited finds the work done.
+    QString computer = p.ComputerName;
+    computer.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString statement = QStringLiteral("update or insert into dbset (name,val_str) values ('UPDATE_LOCK','") +
+                              computer.left(200) + QStringLiteral("') matching (name)");
+    FirebirdApi::TRowLock lock;
+    const QDeadlineTimer deadline(static_cast<qint64>(UpdateWaitSeconds()) * 1000);
+    bool told = false;
+    for (;;) {
+        bool busy = false;
+        QString reason;
+        if (lock.Take(p.ConnectionString(), p.UserName(), p.Password(), statement, &busy, &reason))
+            break;
+        if (!busy)
+            Fail(QStringLiteral("Не удалось начать обновление структуры БД на сервере.\r\n") +
+                 QStringLiteral("Сообщение сервера базы данных:\r\n") + reason);
+        if (!told) {
+            m_log->AddLine(kUpdateWaiting, 8, 0, Colors::clWindowText);
+            told = true;
+        }
+        if (deadline.hasExpired())
+            Fail(QStringLiteral("Структуру БД на сервере обновляет другое рабочее место,\r\n"
+                                "и за %1 с. оно не закончило.\r\n"
+                                "Дождитесь окончания обновления и запустите программу снова.")
+                     .arg(UpdateWaitSeconds()));
+        QThread::msleep(250);
+        QCoreApplication::processEvents();
+    }
+    // The main connection reads committed work: the version the script
+    // reads now is the one the last workplace left.
+    QString error;
+    RunUpdateScript(error);
+    lock.Release();
+    if (!error.isEmpty())
+        Fail(error);
+    StepDone();
+}
+
+int TDM::UpdateWaitSeconds() const
+{
+    int seconds = 0;
+    if (!TClassCFString::TryReadInt(m_settings.ReadParam(QStringLiteral("Database"), QStringLiteral("UpdateWait")),
+                                    seconds) ||
+        seconds < 0)
+        seconds = 300;
+    return seconds;
+}
+
 void TDM::RenameBack()
 {
     const TClassDBParam &p = *m_settings.DBParam;
+    if (p.IsServer())
+        return;
     if (!Exists(FilePath(p.UpdateFileName)))
         return;
     BeginStep(QStringLiteral("Обратное переименование БД..."));
@@ -412,9 +513,18 @@ void TDM::WriteRunRecords()
 
     // The database's own GUID names it in every exchange file; it is made
     // once, at the first start.
-    if (Value(kDbGuidSql).toString().isEmpty())
-        Run(QStringLiteral("insert into dbset (name,val_str) values('DBGUID','") + TClassCFString::NewGuid() +
-            QStringLiteral("')"));
+    if (Value(kDbGuidSql).toString().isEmpty()) {
+        const QString insert = QStringLiteral("insert into dbset (name,val_str) values('DBGUID','") +
+                               TClassCFString::NewGuid() + QStringLiteral("')");
+        // On a server another workplace's first start may have made it a
+        // moment ago: its GUID stands.
+        if (!m_main->Execute(insert)) {
+            const QString reason = m_main->Errors().GetText();
+            m_main->Rollback();
+            if (!m_settings.DBParam->IsServer() || Value(kDbGuidSql).toString().isEmpty())
+                Fail(reason);
+        }
+    }
     Commit();
 }
 

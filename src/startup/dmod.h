@@ -77,6 +77,13 @@ private:
     QString TemplateNotRenamed() const;
     void FindDuplicates();
     void Connect();
+    // Server mode: attaches the server's database, or says how to make it.
+    void ConnectToServer();
+    // Server mode: the update script under the lock of the database.
+    void UpdateStructureOnServer();
+    // "Database" / "UpdateWait": how long a start waits for another
+    // workplace's structure update (seconds, 300 when not set).
+    int UpdateWaitSeconds() const;
     // Attaches the main connection; the engine's reason when it cannot.
     bool Attach(QString &reason);
     void CheckVersionBeforeUpdate();

@@ -70,7 +70,9 @@ private Q_SLOTS:
     {
         auto s = MakeObject<TClassSector>(&m_fx.Database());
         QCOMPARE(s->Version, QStringLiteral("1.0.0.5"));
-        QCOMPARE(s->Queries, QStringList{QStringLiteral("select * from ma_sector t where t.guid=:guid")});
+        QCOMPARE(s->Queries,
+                 QStringList{QStringLiteral("select t.*, t.rdb$record_version qv_row_version from ma_sector t "
+                                            "where t.guid=:guid")});
         QCOMPARE(s->Lpu().QueryIndex, 1);
         QCOMPARE(s->idsect, 0);
         QCOMPARE(s->atp, -1);

@@ -51,6 +51,30 @@ private Q_SLOTS:
     void init() { QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error)); }
     void cleanup() { m_fx.Stop(); }
 
+    // The embedded file has one workplace, but the rule is the same: an edit
+    // is saved only over the row it was loaded from.
+    void anEditOfARowChangedMeanwhileIsNotSaved()
+    {
+        auto sector = LoadedSector(TRegistryWorld::kFirst);
+        QVERIFY(sector->RowVersion >= 0);
+        QVERIFY(m_fx.Run({QStringLiteral("update ma_sector set defsect='другая правка' where guid='%1'")
+                              .arg(TRegistryWorld::kFirst)}));
+        sector->namesect = QStringLiteral("ПОЗДНО");
+        TClassErrorItem errors;
+        QCOMPARE(RegistryChanges::SaveSector(m_fx.Connection(), *sector, false, errors), TSectorSave::ChangedElsewhere);
+        QCOMPARE(errors.GetText(), RegistryChanges::ChangedElsewhereText());
+        QCOMPARE(m_fx.Value(QStringLiteral("select namesect||'|'||defsect from ma_sector where guid='%1'")
+                                .arg(TRegistryWorld::kFirst)),
+                 QStringLiteral("ТЕРАПИЯ 5|другая правка"));
+        // Reloaded, it saves.
+        sector = LoadedSector(TRegistryWorld::kFirst);
+        sector->namesect = QStringLiteral("ВОВРЕМЯ");
+        QCOMPARE(RegistryChanges::SaveSector(m_fx.Connection(), *sector, false, errors), TSectorSave::Saved);
+        QCOMPARE(
+            m_fx.Value(QStringLiteral("select namesect from ma_sector where guid='%1'").arg(TRegistryWorld::kFirst)),
+            QStringLiteral("ВОВРЕМЯ"));
+    }
+
     // A new number gives a new GUID and every address goes with it; a new
     // name alone keeps both where they were.
     // clang-format off

@@ -82,6 +82,52 @@ private Q_SLOTS:
         QCOMPARE(settings->FileProblem(), QString());
     }
 
+    // clang-format off
+    void serverSettings_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("none: the embedded file") << "" << "" << "service_mgr" << "";
+        QTest::newRow("host, port, path")  << "SERVER=db.clinic\r\nPORT=3051\r\nPATH=/data/q.fdb"
+                                          << "db.clinic/3051:/data/q.fdb" << "db.clinic/3051:service_mgr" << "";
+        QTest::newRow("alias, no port")    << "SERVER=10.0.0.5\r\nPATH=quorvanel"
+                                          << "10.0.0.5:quorvanel" << "10.0.0.5:service_mgr" << "";
+        QTest::newRow("no path")           << "SERVER=10.0.0.5" << "10.0.0.5:" << "10.0.0.5:service_mgr"
+                                          << "не указан путь";
+        QTest::newRow("port not a number") << "SERVER=h\r\nPORT=x\r\nPATH=q" << "h/x:q" << "h/x:service_mgr"
+                                          << "от 1 до 65535";
+        QTest::newRow("port 0")            << "SERVER=h\r\nPORT=0\r\nPATH=q" << "h/0:q" << "h/0:service_mgr"
+                                          << "от 1 до 65535";
+        QTest::newRow("port in the host")  << "SERVER=h:3050\r\nPATH=q" << "h:3050:q" << "h:3050:service_mgr"
+                                          << "без порта";
+    }
+    // clang-format on
+
+    void serverSettings()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, connection);
+        QFETCH(QString, service);
+        QFETCH(QString, problem);
+        TTestProgramFolder folder;
+        TScriptedUi ui;
+        WriteBytes(folder.File(QStringLiteral("QuorvanelSet.ini")),
+                   Codec::ToCp1251(QStringLiteral("[DATABASE]\r\n") + section + QStringLiteral("\r\n")));
+        auto settings = MakeObject<TClassMainSettings>();
+        const TClassDBParam &p = *settings->DBParam;
+        QCOMPARE(p.IsServer(), !connection.isEmpty());
+        QCOMPARE(p.ConnectionString(), connection);
+        QCOMPARE(p.ServiceManager(), service);
+        // The embedded file stays where it always was.
+        QCOMPARE(p.DatabasePath, connection.isEmpty() ? folder.File(QStringLiteral("quorvanel.gdb")) : connection);
+        if (problem.isEmpty())
+            QCOMPARE(p.ServerSettingsProblem(), QString());
+        else
+            QVERIFY2(p.ServerSettingsProblem().contains(problem), qPrintable(p.ServerSettingsProblem()));
+    }
+
     void taggedEntries()
     {
         TTestProgramFolder folder;

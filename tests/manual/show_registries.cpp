@@ -2,7 +2,9 @@
 // sector registry ("sectors", with its type list and the address counts),
 // the doctor registry ("doctors", a feldsher in sky blue), the department
 // registry ("depts") and the sector dialog ("dialog", F4 on the first
-// sector). Not a test; run it by hand (twm must place windows by itself, or
+// sector); "conflict" opens that dialog, saves the sector behind its back
+// as another workplace would, types a new name and presses OK (F9), which shows
+// the question of a sector changed elsewhere. Not a test; run it by hand (twm must place windows by itself, or
 // it holds the screen waiting for a click):
 //
 //     printf 'RandomPlacement\nUsePPosition "on"\n' > /tmp/twmrc
@@ -15,6 +17,9 @@
 #include "domain/ClassLpuUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
+#include "ui/framework/forms/FormFrameArrayUnit.h"
+#include "ui/framework/frames/FrameBaseEditUnit.h"
+#include "ui/framework/frames/FrameBaseFrameArrayUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/screens/FormMADeptUnit.h"
 #include "ui/screens/FormMADoctorUnit.h"
@@ -22,7 +27,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -97,8 +104,20 @@ int main(int argc, char *argv[])
     form->Lpu().Assign(lpu.get());
     // Whatever is open when the time is up closes with the program.
     QTimer::singleShot(seconds * 1000, &app, [] { QApplication::exit(0); });
-    if (which == QLatin1String("dialog"))
+    if (which == QLatin1String("dialog") || which == QLatin1String("conflict"))
         QTimer::singleShot(800, form.get(), [&form] { form->ActionEdit->trigger(); });
+    if (which == QLatin1String("conflict"))
+        QTimer::singleShot(1800, &app, [&c] {
+            auto *dialog = qobject_cast<TFormFrameArray *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            c->ExecuteDirect(QStringLiteral("update ma_sector set namesect='ТЕРАПИЯ 5 (ДРУГОЕ МЕСТО)' "
+                                            "where guid='{A0000000-0000-0000-0000-000000000000}'"));
+            c->Commit();
+            auto *name = qobject_cast<TFrameBaseEdit *>(dialog->FrArray->Frames.at(2));
+            name->EditFrame->setText(QStringLiteral("ТЕРАПИЯ 5 (ЗДЕСЬ)"));
+            dialog->BBOK->click();
+        });
     form->show();
     return app.exec();
 }

@@ -4,14 +4,20 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <QMutex>
+#include <QSet>
+
 #include <atomic>
 #include <cerrno>
 #include <clocale>
+#include <cstdarg>
 #include <cstring>
 #include <ibase.h>
 #include <langinfo.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -79,9 +85,242 @@ QByteArray Dpb(const QString &user, const QString &password, bool forceWrite)
     return dpb;
 }
 
+static_assert(std::is_same_v<isc_db_handle, unsigned int> && std::is_same_v<isc_tr_handle, unsigned int>,
+              "TRowLock keeps the engine's handles as unsigned int");
+
+// The attachments whose transactions read committed (SetReadCommitted).
+QMutex g_readCommittedMutex;
+QSet<isc_db_handle> g_readCommitted;
+
+bool IsReadCommitted(const isc_db_handle *handle)
+{
+    if (!handle || *handle == 0)
+        return false;
+    const QMutexLocker lock(&g_readCommittedMutex);
+    return g_readCommitted.contains(*handle);
+}
+
+// Read committed with record versions: a reader never waits for a writer
+// and sees every commit at its next statement. A writer that meets a row
+// another transaction holds waits this long for it, then fails with a lock
+// time-out, which the program reports as a conflict.
+constexpr char kLockTimeoutSeconds = 5;
+const char kReadCommittedTpb[] = {isc_tpb_version3,
+                                  isc_tpb_write,
+                                  isc_tpb_read_committed,
+                                  isc_tpb_rec_version,
+                                  isc_tpb_wait,
+                                  isc_tpb_lock_timeout,
+                                  1,
+                                  kLockTimeoutSeconds};
+// The lock of a piece of work: never waits, so that the caller can say
+// what it waits for.
+const char kNoWaitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                           isc_tpb_nowait};
+
+// The layout isc_start_multiple reads: one entry an attachment.
+struct TTransactionEntry {
+    isc_db_handle *database;
+    int tpbLength;
+    const char *tpb;
+};
+
+bool HasCode(const ISC_STATUS *status, std::initializer_list<ISC_STATUS> codes)
+{
+    // The vector is a list of clusters: a kind, then its value(s).
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_gds)
+            for (const ISC_STATUS code : codes)
+                if (*p == code)
+                    return true;
+        if (kind == isc_arg_cstring)
+            p += 2;
+        else
+            p += 1;
+    }
+    return false;
+}
+
 } // namespace
 
+// Qt's driver starts its transactions with isc_start_transaction and no
+// parameters, and offers no way to pass any. This definition takes the
+// client library's place in the program (the library's own is reached
+// through isc_start_multiple, which it calls anyway) and gives attachments
+// registered by SetReadCommitted read committed transactions; every other
+// call goes on unchanged.
+extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status, isc_tr_handle *transaction,
+                                                              short count, ...)
+{
+    std::vector<TTransactionEntry> entries(static_cast<size_t>(qMax<short>(count, 0)));
+    va_list arguments;
+    va_start(arguments, count);
+    for (TTransactionEntry &entry : entries) {
+        entry.database = va_arg(arguments, isc_db_handle *);
+        entry.tpbLength = va_arg(arguments, int);
+        entry.tpb = va_arg(arguments, const char *);
+    }
+    va_end(arguments);
+    for (TTransactionEntry &entry : entries)
+        if (entry.tpbLength == 0 && IsReadCommitted(entry.database)) {
+            entry.tpbLength = static_cast<int>(sizeof(kReadCommittedTpb));
+            entry.tpb = kReadCommittedTpb;
+        }
+    return isc_start_multiple(status, transaction, count, entries.data());
+}
+
 namespace FirebirdApi {
+
+bool IsRemoteName(const QString &name)
+{
+    // A file name is absolute here; "host:" or "host/port:" comes first in
+    // a server's name.
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    return colon > 0 && !name.startsWith(QLatin1Char('/'));
+}
+
+namespace {
+
+isc_db_handle HandleOf(const QVariant &driverHandle)
+{
+    // The driver hands its handle over as the type it is: isc_db_handle is
+    // a name for unsigned int.
+    if (driverHandle.metaType() != QMetaType::fromType<isc_db_handle>())
+        return 0;
+    return *static_cast<const isc_db_handle *>(driverHandle.constData());
+}
+
+} // namespace
+
+void SetReadCommitted(const QVariant &driverHandle, bool on)
+{
+    const isc_db_handle handle = HandleOf(driverHandle);
+    if (handle == 0)
+        return;
+    const QMutexLocker lock(&g_readCommittedMutex);
+    if (on)
+        g_readCommitted.insert(handle);
+    else
+        g_readCommitted.remove(handle);
+}
+
+QString IsolationOf(const QVariant &driverHandle)
+{
+    const isc_db_handle handle = HandleOf(driverHandle);
+    return IsReadCommitted(&handle) ? QStringLiteral("read committed") : QStringLiteral("snapshot");
+}
+
+bool IsConflictMessage(const QString &text)
+{
+    static const char *const kMarks[] = {"update conflicts with concurrent update", "lock conflict on no wait",
+                                         "lock time-out on wait transaction", "deadlock"};
+    for (const char *mark : kMarks)
+        if (text.contains(QLatin1String(mark), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+TRowLock::~TRowLock()
+{
+    Release();
+}
+
+bool TRowLock::Take(const QString &database, const QString &user, const QString &password, const QString &statement,
+                    bool *busy, QString *error)
+{
+    PrepareEnvironment();
+    Release();
+    if (busy)
+        *busy = false;
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    const QByteArray dpb = Dpb(user, password, false);
+    const QByteArray name = IsRemoteName(database) ? database.toUtf8() : QFile::encodeName(database);
+    isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    if (Failed(status)) {
+        if (error)
+            *error = StatusText(status);
+        return false;
+    }
+    isc_tr_handle tr = 0;
+    TTransactionEntry entry{&db, static_cast<int>(sizeof(kNoWaitTpb)), kNoWaitTpb};
+    isc_start_multiple(status, &tr, 1, &entry);
+    if (!Failed(status)) {
+        const QByteArray sql = statement.toUtf8();
+        isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr);
+    }
+    if (Failed(status)) {
+        const bool held = HasCode(
+            status, {isc_lock_conflict, isc_update_conflict, isc_deadlock, isc_unique_key_violation, isc_no_dup});
+        if (busy)
+            *busy = held;
+        if (error)
+            *error = StatusText(status);
+        ISC_STATUS_ARRAY ignored = {};
+        if (tr)
+            isc_rollback_transaction(ignored, &tr);
+        isc_detach_database(ignored, &db);
+        return false;
+    }
+    m_database = db;
+    m_transaction = tr;
+    return true;
+}
+
+void TRowLock::Release()
+{
+    ISC_STATUS_ARRAY status = {};
+    if (m_transaction) {
+        isc_tr_handle tr = m_transaction;
+        isc_rollback_transaction(status, &tr);
+        m_transaction = 0;
+    }
+    if (m_database) {
+        isc_db_handle db = m_database;
+        isc_detach_database(status, &db);
+        m_database = 0;
+    }
+}
+
+bool CanAttach(const QString &database, const QString &user, const QString &password, QString *error)
+{
+    PrepareEnvironment();
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    const QByteArray dpb = Dpb(user, password, false);
+    const QByteArray name = IsRemoteName(database) ? database.toUtf8() : QFile::encodeName(database);
+    isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    if (Failed(status)) {
+        if (error)
+            *error = StatusText(status);
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
+}
+
+bool DropDatabase(const QString &database, const QString &user, const QString &password, QString *error)
+{
+    PrepareEnvironment();
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    const QByteArray dpb = Dpb(user, password, false);
+    const QByteArray name = IsRemoteName(database) ? database.toUtf8() : QFile::encodeName(database);
+    isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    if (!Failed(status))
+        isc_drop_database(status, &db);
+    if (Failed(status)) {
+        if (error)
+            *error = StatusText(status);
+        if (db) {
+            ISC_STATUS_ARRAY ignored = {};
+            isc_detach_database(ignored, &db);
+        }
+        return false;
+    }
+    return true;
+}
 
 QString LockFolder(QString *error)
 {

@@ -149,10 +149,45 @@ private:
     isc_svc_handle m_handle = 0;
 };
 
+// "host/port:" of a server's service manager; empty for the engine's own.
+QString ServerPrefix(const FirebirdServices::TLogin &login)
+{
+    if (!FirebirdApi::IsRemoteName(login.service))
+        return QString();
+    return login.service.left(login.service.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
 bool NotEmptyFile(const QString &path)
 {
     const QFileInfo info(path);
     return info.isFile() && info.size() > 0;
+}
+
+bool RunRestore(const FirebirdServices::TLogin &login, const QString &backupFile, const QString &target, bool replace,
+                const FirebirdServices::TLineHandler &onLine, QString *error)
+{
+    QString reason;
+    TService service;
+    bool ok = service.Attach(login, &reason);
+    if (ok) {
+        QByteArray request;
+        request.append(static_cast<char>(isc_action_svc_restore));
+        AppendString(request, isc_spb_bkp_file, QFile::encodeName(backupFile));
+        AppendString(request, isc_spb_dbname, QFile::encodeName(target));
+        AppendInt(request, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
+        request.append(static_cast<char>(isc_spb_verbose));
+        ok = service.Run(request, onLine, QStringLiteral("finishing, closing, and going home"), &reason);
+    }
+    const QString prefix = ServerPrefix(login);
+    if (ok && prefix.isEmpty() && !NotEmptyFile(target)) {
+        ok = false;
+        reason = QStringLiteral("файл базы данных не создан: ") + target;
+    }
+    if (ok)
+        ok = FirebirdApi::EnsureForcedWrites(prefix + target, login.user, login.password, &reason);
+    if (!ok && error)
+        *error = reason;
+    return ok;
 }
 
 } // namespace
@@ -184,7 +219,7 @@ bool Backup(const TLogin &login, const QString &database, const QString &backupF
         request.append(static_cast<char>(isc_spb_verbose));
         ok = service.Run(request, onLine, QStringLiteral("closing file, committing, and finishing"), &reason);
     }
-    if (ok && !NotEmptyFile(backupFile)) {
+    if (ok && ServerPrefix(login).isEmpty() && !NotEmptyFile(backupFile)) {
         ok = false;
         reason = QStringLiteral("файл копии не создан или пуст: ") + backupFile;
     }
@@ -196,27 +231,13 @@ bool Backup(const TLogin &login, const QString &database, const QString &backupF
 bool Restore(const TLogin &login, const QString &backupFile, const QString &target, const TLineHandler &onLine,
              QString *error)
 {
-    QString reason;
-    TService service;
-    bool ok = service.Attach(login, &reason);
-    if (ok) {
-        QByteArray request;
-        request.append(static_cast<char>(isc_action_svc_restore));
-        AppendString(request, isc_spb_bkp_file, QFile::encodeName(backupFile));
-        AppendString(request, isc_spb_dbname, QFile::encodeName(target));
-        AppendInt(request, isc_spb_options, isc_spb_res_create);
-        request.append(static_cast<char>(isc_spb_verbose));
-        ok = service.Run(request, onLine, QStringLiteral("finishing, closing, and going home"), &reason);
-    }
-    if (ok && !NotEmptyFile(target)) {
-        ok = false;
-        reason = QStringLiteral("файл базы данных не создан: ") + target;
-    }
-    if (ok)
-        ok = FirebirdApi::EnsureForcedWrites(target, login.user, login.password, &reason);
-    if (!ok && error)
-        *error = reason;
-    return ok;
+    return RunRestore(login, backupFile, target, false, onLine, error);
+}
+
+bool RestoreOver(const TLogin &login, const QString &backupFile, const QString &target, const TLineHandler &onLine,
+                 QString *error)
+{
+    return RunRestore(login, backupFile, target, true, onLine, error);
 }
 
 } // namespace FirebirdServices

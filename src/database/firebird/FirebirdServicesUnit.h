@@ -11,7 +11,9 @@ namespace FirebirdServices {
 struct TLogin {
     QString user;
     QString password;
-    // The service manager to attach; "service_mgr" is the engine's own.
+    // The service manager to attach; "service_mgr" is the engine's own,
+    // "host/port:service_mgr" a server's. The files a server's services
+    // name are the server's own, which this machine cannot look at.
     QString service = QStringLiteral("service_mgr");
 };
 
@@ -33,5 +35,9 @@ bool Backup(const TLogin &login, const QString &database, const QString &backupF
 // written and is the caller's to delete.
 bool Restore(const TLogin &login, const QString &backupFile, const QString &target, const TLineHandler &onLine,
              QString *error);
+// Restores backupFile over the existing database target; the engine refuses
+// while anything is attached to it. The same checks as Restore.
+bool RestoreOver(const TLogin &login, const QString &backupFile, const QString &target, const TLineHandler &onLine,
+                 QString *error);
 
 } // namespace FirebirdServices

@@ -5,6 +5,7 @@
 #include "database/firebird/IBSqlConnectionUnit.h"
 #include "foundation/ExceptionsUnit.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
 
@@ -76,7 +77,10 @@ void TIBDatabase::Open()
         throw EDatabaseError(QStringLiteral("Database name is missing"));
     const QString user = ParamValue(QStringLiteral("user_name"));
     const QString password = ParamValue(QStringLiteral("password"));
-    if (ParamValue(QStringLiteral("force_write")) == QLatin1String("1")) {
+    const bool remote = FirebirdApi::IsRemoteName(DatabaseName);
+    // A server's database got forced writes when it was made; asking again
+    // would cost another attachment over the network at every start.
+    if (!remote && ParamValue(QStringLiteral("force_write")) == QLatin1String("1")) {
         QString error;
         if (!FirebirdApi::EnsureForcedWrites(DatabaseName, user, password, &error))
             throw EDatabaseError(error);
@@ -90,6 +94,12 @@ void TIBDatabase::Open()
         throw EDatabaseError(text);
     }
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    // Several workplaces share a server's database: each statement sees
+    // what the others committed. The embedded file has one attachment and
+    // keeps the engine's default.
+    m_readCommitted = remote;
+    if (m_readCommitted)
+        FirebirdApi::SetReadCommitted(db.driver()->handle(), true);
     m_inTransaction = false;
 }
 
@@ -107,7 +117,17 @@ void TIBDatabase::Close()
         m_inTransaction = false;
         ++m_generation;
     }
+    if (m_readCommitted) {
+        FirebirdApi::SetReadCommitted(db.driver()->handle(), false);
+        m_readCommitted = false;
+    }
     db.close();
+}
+
+QString TIBDatabase::Isolation() const
+{
+    const QSqlDatabase db = IBSqlConnection(*this);
+    return db.isOpen() ? FirebirdApi::IsolationOf(db.driver()->handle()) : QString();
 }
 
 void TIBDatabase::StartTransaction()

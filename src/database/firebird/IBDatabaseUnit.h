@@ -32,6 +32,10 @@ public:
     void Open();
     void Close();
 
+    // "read committed" on a server's database, "snapshot" on the embedded
+    // file; empty while closed.
+    QString Isolation() const;
+
     bool InTransaction() const { return m_inTransaction; }
     void StartTransaction();
     void Commit();
@@ -53,6 +57,7 @@ private:
 
     QString m_connectionName;
     bool m_inTransaction = false;
+    bool m_readCommitted = false;
     quint64 m_generation = 1;
     QVector<TIBQuery *> m_queries;
 };

@@ -5,14 +5,13 @@
 // under a temporary name and moved into place only when complete.
 
 #include "QuorvanelVersion.h"
-#include "database/ClassConnectionBaseUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
-#include "database/firebird/IBDatabaseUnit.h"
-#include "database/scripts/ClassSqlScriptUnit.h"
+#include "database/scripts/DatabaseBuilderUnit.h"
 #include "foundation/DatabaseDefaultsUnit.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -23,35 +22,21 @@ int Fail(const QString &text)
     return 1;
 }
 
-int Build(const QString &output, const QStringList &scripts)
+int Build(const QString &output, const QStringList &paths)
 {
+    QList<DatabaseBuilder::TScript> scripts;
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail(QStringLiteral("cannot read %1").arg(path));
+        scripts.append({QFileInfo(path).fileName(), QString::fromUtf8(file.readAll())});
+    }
     const QString temporary = output + QStringLiteral(".part");
     QFile::remove(temporary);
     QString error;
-    if (!FirebirdApi::CreateDatabase(temporary, DatabaseDefaults::UserName(), DatabaseDefaults::Password(), &error))
-        return Fail(QStringLiteral("cannot create %1: %2").arg(temporary, error));
-    {
-        TIBDatabase database;
-        database.DatabaseName = temporary;
-        database.Params = TIBDatabase::StandardParams(DatabaseDefaults::Password());
-        try {
-            database.Open();
-        } catch (const EClassException &e) {
-            return Fail(QStringLiteral("cannot attach %1: %2").arg(temporary, e.Message()));
-        }
-        auto connection = TClassConnectionBase::CreateFor(&database);
-        auto script = MakeObject<TClassSqlScript>();
-        for (const QString &path : scripts) {
-            if (!script->RunFile(*connection, path))
-                return Fail(script->Errors().GetText());
-        }
-        if (!connection->ExecuteParams({QStringLiteral(QV_FILE_VERSION)}, {QStringLiteral("v")},
-                                       QStringLiteral("insert into dbset (name, val_str) values ('VERSION', :v)")) ||
-            !connection->Commit())
-            return Fail(connection->Errors().GetText());
-        connection.reset();
-        database.Close();
-    }
+    if (!DatabaseBuilder::Build(temporary, DatabaseDefaults::UserName(), DatabaseDefaults::Password(), scripts,
+                                QStringLiteral(QV_FILE_VERSION), &error))
+        return Fail(QStringLiteral("cannot build %1: %2").arg(temporary, error));
     QFile::remove(output);
     if (!QFile::rename(temporary, output))
         return Fail(QStringLiteral("cannot move %1 to %2").arg(temporary, output));

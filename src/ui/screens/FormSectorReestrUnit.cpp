@@ -271,10 +271,7 @@ std::unique_ptr<TClassSector> TFormSectorReestr::EditSector(QWidget *registry, c
     frDept->CanEdit = false;
     form->FirstFocusControl = isNew ? static_cast<QWidget *>(frType->ComboBoxFrame) : frName->EditFrame;
 
-    if (!isNew) {
-        // Another workplace may have changed it since the list was read.
-        work->Load(sector.guid);
-        work->RememberKey();
+    const auto showWork = [&] {
         frType->SectorType().Assign(&work->SectorType());
         frType->ShowType();
         frNumber->SetText(QString::number(work->idsect));
@@ -289,6 +286,12 @@ std::unique_ptr<TClassSector> TFormSectorReestr::EditSector(QWidget *registry, c
             frDept->Dept().Assign(&work->Dept());
             frDept->UpdateView();
         }
+    };
+    if (!isNew) {
+        // Another workplace may have changed it since the list was read.
+        work->Load(sector.guid);
+        work->RememberKey();
+        showWork();
     }
     for (;;) {
         if (form->exec() != QDialog::Accepted)
@@ -339,6 +342,14 @@ std::unique_ptr<TClassSector> TFormSectorReestr::EditSector(QWidget *registry, c
             return work;
         if (!isNew)
             work->guid = work->OldKey;
+        if (result == RegistryChanges::TSectorSave::ChangedElsewhere) {
+            const TChangedElsewhere choice = ResolveChangedElsewhere(*work);
+            if (choice == TChangedElsewhere::Gone)
+                return nullptr;
+            if (choice == TChangedElsewhere::ShowStored)
+                showWork();
+            continue;
+        }
         switch (result) {
         case RegistryChanges::TSectorSave::Duplicate:
             TClassCFDialog::ShowErrorBox(kNotSaved + errors.Lines().value(errors.Count() - 1), kError);
@@ -356,6 +367,33 @@ std::unique_ptr<TClassSector> TFormSectorReestr::EditSector(QWidget *registry, c
             break;
         }
     }
+}
+
+TFormSectorReestr::TChangedElsewhere TFormSectorReestr::ResolveChangedElsewhere(TClassSector &work)
+{
+    // The user's values are still in the dialog; what the other workplace
+    // saved is read again, shown, and the user chooses which stays.
+    auto stored = MakeObject<TClassSector>(work.GetConnectionComponent());
+    if (!stored->Load(work.OldKey)) {
+        TClassCFDialog::ShowErrorBox(RegistryChanges::ChangedElsewhereText() +
+                                         QStringLiteral("\r\n\r\nУчасток удалён на другом рабочем месте."),
+                                     kError);
+        return TChangedElsewhere::Gone;
+    }
+    const QString question =
+        RegistryChanges::ChangedElsewhereText() + QStringLiteral("\r\n\r\nСохранено там: ") + stored->GetCaption(0) +
+        QStringLiteral("\r\n\r\nДа - оставить в окне ваши значения, чтобы сохранить их поверх сохранённых там;\r\n"
+                       "Нет - показать в окне значения, сохранённые там.");
+    const int answer =
+        TClassCFDialog::MessageDialog(question, QStringLiteral("Запись изменена"), mbYes | mbNo, mtWarning);
+    if (answer == mrYes) {
+        // The next save goes over what was read now, and no further.
+        work.RowVersion = stored->RowVersion;
+        return TChangedElsewhere::KeepMine;
+    }
+    work.Assign(stored.get());
+    work.RememberKey();
+    return TChangedElsewhere::ShowStored;
 }
 
 std::unique_ptr<TClassSector> TFormSectorReestr::ChooseSector(TComponent *component, const TClassLpu &lpu,

@@ -5,6 +5,7 @@
 #include "database/DataSetUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassSectorUnit.h"
+#include "domain/RegistryChangesUnit.h"
 #include "support/KeyboardUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "support/RegistryWorldUnit.h"
@@ -239,6 +240,68 @@ private Q_SLOTS:
                                            "(select * from ma_addr a where a.guid='%1')")
                                 .arg(TRegistryWorld::kFirst)),
                  QStringLiteral("0"));
+    }
+
+    // Another workplace saves the sector while its dialog is open here: the
+    // save is refused with the question, nothing is overwritten, and the
+    // user's choice decides what the dialog shows and what a second F9
+    // saves.
+    // clang-format off
+    void aSectorSavedElsewhereMeanwhileIsNotOverwritten_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("shown");  // the name field after the question
+        QTest::addColumn<int>("last");       // pressed in the dialog then
+        QTest::addColumn<QString>("stored"); // the name in the database at the end
+        QTest::newRow("keep mine, save again")  << int(mrYes) << "МОЁ ИМЯ"      << int(Qt::Key_F9)     << "МОЁ ИМЯ";
+        QTest::newRow("show theirs, close")     << int(mrNo)  << "ДРУГОЕ МЕСТО" << int(Qt::Key_Escape) << "ДРУГОЕ МЕСТО";
+    }
+    // clang-format on
+    void aSectorSavedElsewhereMeanwhileIsNotOverwritten()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, shown);
+        QFETCH(int, last);
+        QFETCH(QString, stored);
+        m_fx.Ui().Answers.enqueue(answer);
+        auto form = Registry();
+        TModalDriver driver;
+        QString afterQuestion;
+        QString storedWhileOpen;
+        driver.Then([&](QWidget *modal) {
+            Activate(modal);
+            Press(Qt::Key_F4);
+            Press(Qt::Key_Escape);
+        });
+        driver.Then([&](QWidget *modal) {
+            Activate(modal);
+            QVERIFY(m_fx.Run({QStringLiteral("update ma_sector set namesect='ДРУГОЕ МЕСТО' where guid='%1'")
+                                  .arg(TRegistryWorld::kFirst)}));
+            TSectorDialog dialog(modal);
+            TSectorDialog::Retype(dialog.name, QStringLiteral("МОЁ ИМЯ"));
+            Press(Qt::Key_F9);
+        });
+        // The dialog again, after the question.
+        driver.Then([&](QWidget *modal) {
+            Activate(modal);
+            TSectorDialog dialog(modal);
+            afterQuestion = dialog.name->Text();
+            storedWhileOpen = m_fx.Value(
+                QStringLiteral("select namesect from ma_sector where guid='%1'").arg(TRegistryWorld::kFirst));
+            Press(last);
+        });
+        form->exec();
+        QVERIFY(!driver.TimedOut);
+        const QStringList texts = m_fx.Ui().ShownTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(RegistryChanges::ChangedElsewhereText()), qPrintable(texts.first()));
+        QVERIFY2(texts.first().contains(QStringLiteral("Сохранено там: [Терапевтический №5] ДРУГОЕ МЕСТО. (ВК: Взр)")),
+                 qPrintable(texts.first()));
+        QCOMPARE(storedWhileOpen, QStringLiteral("ДРУГОЕ МЕСТО"));
+        QCOMPARE(afterQuestion, shown);
+        QCOMPARE(
+            m_fx.Value(QStringLiteral("select namesect from ma_sector where guid='%1'").arg(TRegistryWorld::kFirst)),
+            stored);
     }
 
     // F2 and every field by the keyboard, the doctor and the department

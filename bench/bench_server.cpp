@@ -1,0 +1,240 @@
+// Several workplaces on one Firebird server cost network round trips: this
+// measures them against the embedded file, in the same run, on the same
+// data. A server of the bench's own is started on loopback (as the tests
+// start theirs); the database is filled once, then used as the embedded
+// file and, as a copy, from the server.
+//
+//   attach:        opening and closing the attachment, median of 15
+//   inserts:       10 000 rows through the connection layer (the connection
+//                  benchmark's statement), best of two
+//   first screen:  the sector registry's list (1 000 sectors, 50 000
+//                  address rows) opened in the grid frame up to its first
+//                  screen drawn, best of three
+//
+// It prints both ratios server / embedded: the inserts' rate and the first
+// screen's time. Run it with QT_QPA_PLATFORM=offscreen.
+
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
+#include "domain/ClassLpuUnit.h"
+#include "support/ScriptedUiUnit.h"
+#include "support/TestDatabaseUnit.h"
+#include "support/TestFirebirdServerUnit.h"
+#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+#include "ui/framework/grid/GridDataModelUnit.h"
+#include "ui/framework/grid/GridViewUnit.h"
+#include "ui/screens/FormSectorReestrUnit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kLpu = 7;
+constexpr int kSectors = 1000;
+constexpr int kHousesPerSector = 50;
+constexpr int kInserts = 10000;
+
+bool Run(TClassConnectionBase &c, const QString &sql)
+{
+    if (c.ExecuteDirect(sql) && c.Commit())
+        return true;
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(c.Errors().GetText()));
+    return false;
+}
+
+bool Fill(TIBDatabase &db)
+{
+    auto c = TClassConnectionBase::CreateFor(&db);
+    const QString numbers =
+        QStringLiteral(
+            "with recursive d (i) as (select 0 from rdb$database union all select i + 1 from d where i < 99), "
+            "n (i) as (select a.i * 100 + b.i + 1 from d a cross join d b where a.i * 100 + b.i < %1) ")
+            .arg(kSectors);
+    const QString guid = QStringLiteral("'{' || lpad(n.i, 8, '0') || '-0000-0000-0000-000000000000}'");
+    return Run(*c, QStringLiteral("insert into lpu (npp,nppprev,nppprev2,name,fomc,master) "
+                                  "values (%1,0,0,'ПОЛИКЛИНИКА',1,1)")
+                       .arg(kLpu)) &&
+           Run(*c, QStringLiteral("insert into ma_doct (lpunpp,ss,fam,im,ot,dr,kval) values "
+                                  "(%1,'11223344595','ИВАНОВ','ПЕТР','ИВАНОВИЧ','1970-05-01',1)")
+                       .arg(kLpu)) &&
+           Run(*c, QStringLiteral("insert into ma_dept (lpunpp,dept_id,name) values (%1,'1','ОСНОВНОЕ')").arg(kLpu)) &&
+           Run(*c, QStringLiteral("insert into ma_sector (guid,lpunpp,idsect,namesect,sectype_id,atp,doct_ss,"
+                                  "dept_id,numexport,dateins) ") +
+                       numbers +
+                       QStringLiteral("select %1, %2, (n.i - 1) / 4 + 1, 'УЧАСТОК ' || n.i, mod(n.i - 1, 4) + 1, "
+                                      "case mod(n.i - 1, 4) when 1 then 1 else 0 end, '11223344595', '1', 0, "
+                                      "current_timestamp from n")
+                           .arg(guid)
+                           .arg(kLpu)) &&
+           Run(*c, QStringLiteral("insert into ma_addr (guid,lpunpp,city_id,street_id,house,ind_house) ") + numbers +
+                       QStringLiteral("select %1, %2, '37000001000', lpad(n.i, 4, '0'), h.i + 1, '' "
+                                      "from n cross join d h where h.i < %3")
+                           .arg(guid)
+                           .arg(kLpu)
+                           .arg(kHousesPerSector)) &&
+           Run(*c, QStringLiteral("create table bench_rows (id integer, name varchar(60), amount double precision)"));
+}
+
+std::unique_ptr<TIBDatabase> Open(const QString &name, const QString &password)
+{
+    auto db = std::make_unique<TIBDatabase>();
+    db->DatabaseName = name;
+    db->Params = TIBDatabase::StandardParams(password);
+    try {
+        db->Open();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), e.what());
+        return nullptr;
+    }
+    return db;
+}
+
+double MedianAttach(const QString &name, const QString &password)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        auto db = Open(name, password);
+        if (!db)
+            return 0;
+        db->Close();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double InsertRate(TIBDatabase &db, int round)
+{
+    auto c = TClassConnectionBase::CreateFor(&db);
+    QElapsedTimer timer;
+    timer.start();
+    c->SetSQL(QStringLiteral("insert into bench_rows (id, name, amount) values (:id, :name, :amount)"));
+    for (int i = 0; i < kInserts; ++i) {
+        c->SetParamValue(round * kInserts + i, QStringLiteral("id"));
+        c->SetParamValue(QStringLiteral("Улица номер %1").arg(i), QStringLiteral("name"));
+        c->SetParamValue(i * 0.5, QStringLiteral("amount"));
+        if (!c->Execute()) {
+            std::fprintf(stderr, "%s\n", qPrintable(c->Errors().GetText()));
+            return 0;
+        }
+    }
+    c->Commit();
+    return kInserts * 1000.0 / static_cast<double>(timer.elapsed());
+}
+
+struct TList {
+    QString sql;
+    QStringList columns;
+    int pageSize = 0;
+};
+
+TList RegistryList(TIBDatabase &db, const TClassLpu &lpu)
+{
+    auto form = MakeObject<TFormSectorReestr>();
+    form->SetData(&db);
+    form->Lpu().Assign(&lpu);
+    form->show();
+    QApplication::processEvents();
+    TList list{form->FrGrid->StatementText(), form->FrGrid->ColumnFields, form->FrGrid->FrameDataSource->PageSize};
+    form.reset();
+    TClassConnectionBase::CreateFor(&db)->Commit();
+    return list;
+}
+
+double FirstScreen(TIBDatabase &db, const TList &list)
+{
+    auto frame = MakeObject<TFrameEhGrid4DS>();
+    frame->resize(1200, 700);
+    frame->show();
+    QApplication::processEvents();
+    frame->SetData(&db);
+    frame->SetSQL(list.sql);
+    frame->SetColumns(list.columns);
+    frame->SetKeyFields({QStringLiteral("guid")});
+    frame->FrameDataSource->PageSize = list.pageSize;
+    QElapsedTimer timer;
+    timer.start();
+    frame->OpenList(true);
+    QApplication::processEvents();
+    frame->FrameGrid->viewport()->repaint();
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (!frame->LastError.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(frame->LastErrorText));
+    frame.reset();
+    TClassConnectionBase::CreateFor(&db)->Commit();
+    return ms;
+}
+
+double BestFirstScreen(TIBDatabase &db, const TClassLpu &lpu)
+{
+    const TList list = RegistryList(db, lpu);
+    FirstScreen(db, list); // the engine's page cache warmed for either side
+    double best = 1e18;
+    for (int i = 0; i < 3; ++i)
+        best = std::min(best, FirstScreen(db, list));
+    return best;
+}
+
+double FirstScreenOf(TIBDatabase &db)
+{
+    auto lpu = MakeObject<TClassLpu>(&db);
+    lpu->SetQueryIndex(1);
+    if (!lpu->Load(kLpu)) {
+        std::fprintf(stderr, "%s\n", qPrintable(lpu->Errors().GetText()));
+        return 0;
+    }
+    return BestFirstScreen(db, *lpu);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    TScriptedUi ui;
+    TTestFirebirdServer server;
+    if (!server.Start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.Error));
+        return 1;
+    }
+    TTestDatabase test;
+    if (!test.CreateFromTemplate() || !Fill(test.Database())) {
+        std::fprintf(stderr, "%s\n", qPrintable(test.Error));
+        return 1;
+    }
+    test.Database().Close();
+    const QString onServer = server.PlaceDatabase(test.FilePath(), QStringLiteral("bench.fdb"));
+    if (onServer.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.Error));
+        return 1;
+    }
+    const QString embeddedName = test.FilePath();
+    const QString serverName = server.ConnectionString(onServer);
+    // The embedded file uses the program's default login; the server the
+    // password of its own security database.
+    const QString localPassword = test.Database().ParamValue(QStringLiteral("password"));
+    const double attachLocal = MedianAttach(embeddedName, localPassword);
+    const double attachServer = MedianAttach(serverName, server.Password());
+
+    auto local = Open(embeddedName, localPassword);
+    auto remote = Open(serverName, server.Password());
+    if (!local || !remote)
+        return 1;
+    const double insertsLocal = std::max(InsertRate(*local, 0), InsertRate(*local, 1));
+    const double insertsServer = std::max(InsertRate(*remote, 0), InsertRate(*remote, 1));
+    const double screenLocal = FirstScreenOf(*local);
+    const double screenServer = FirstScreenOf(*remote);
+
+    std::printf("attach and detach (median of 15):   embedded %8.1f ms   server %8.1f ms\n", attachLocal, attachServer);
+    std::printf("%d inserts, connection layer:    embedded %8.0f rows/s server %8.0f rows/s\n", kInserts, insertsLocal,
+                insertsServer);
+    std::printf("sector registry, first screen:      embedded %8.1f ms   server %8.1f ms\n", screenLocal, screenServer);
+    std::printf("inserts server / embedded (rate):   %.2f\n", insertsLocal > 0 ? insertsServer / insertsLocal : 0.0);
+    std::printf("first screen server / embedded:     %.2f\n", screenLocal > 0 ? screenServer / screenLocal : 0.0);
+    return 0;
+}
