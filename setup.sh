@@ -43,7 +43,11 @@ FBSERVER_DIR="$BUILD_DIR/fbserver"
 if [ ! -x "$FBSERVER_DIR/usr/sbin/firebird" ]; then
   mkdir -p "$FBSERVER_DIR"
   FBSERVER_DEB_DIR="$(mktemp -d)"
-  (cd "$FBSERVER_DEB_DIR" && apt-get download firebird3.0-server >/dev/null)
+  # A machine whose packages were all there may have no package lists yet.
+  if ! (cd "$FBSERVER_DEB_DIR" && apt-get download firebird3.0-server >/dev/null 2>&1); then
+    $SUDO apt-get update -qq
+    (cd "$FBSERVER_DEB_DIR" && apt-get download firebird3.0-server >/dev/null)
+  fi
   dpkg-deb -x "$FBSERVER_DEB_DIR"/firebird3.0-server_*.deb "$FBSERVER_DIR"
   rm -rf "$FBSERVER_DEB_DIR"
 fi
