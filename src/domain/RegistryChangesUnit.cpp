@@ -149,8 +149,11 @@ QString UnrepresentableMessage(const QList<QPair<QString, QString>> &fields)
     return QString();
 }
 
-bool SaveDoctor(TClassConnectionBase &connection, const TClassMADoctor &doctor, bool isNew, TClassErrorItem &errors)
+bool SaveDoctor(TClassConnectionBase &connection, const TClassMADoctor &doctor, bool isNew, TClassErrorItem &errors,
+                bool *changedElsewhere)
 {
+    if (changedElsewhere)
+        *changedElsewhere = false;
     const QString statement = doctor.BuildSaveStatement(isNew ? QStringLiteral("insert") : QStringLiteral("update"));
     if (statement.isEmpty()) {
         errors.Add(QStringLiteral("Нет данных врача для сохранения."));
@@ -162,7 +165,7 @@ bool SaveDoctor(TClassConnectionBase &connection, const TClassMADoctor &doctor, 
                                   {doctor.Lpu().CodeAsInt(), doctor.OldKey},
                                   {QStringLiteral("lpunpp"), QStringLiteral("ss")},
                                   doctor.RowVersion},
-                                 errors))
+                                 errors, changedElsewhere))
         return false;
     QList<TStep> steps{{statement, {}, {}}};
     if (!isNew && doctor.ss() != doctor.OldKey)
@@ -184,8 +187,11 @@ bool DeleteDoctor(TClassConnectionBase &connection, int lpuCode, const QString &
         errors);
 }
 
-bool SaveDept(TClassConnectionBase &connection, const TClassMADept &dept, bool isNew, TClassErrorItem &errors)
+bool SaveDept(TClassConnectionBase &connection, const TClassMADept &dept, bool isNew, TClassErrorItem &errors,
+              bool *changedElsewhere)
 {
+    if (changedElsewhere)
+        *changedElsewhere = false;
     const QString statement = dept.BuildSaveStatement(isNew ? QStringLiteral("insert") : QStringLiteral("update"));
     if (statement.isEmpty()) {
         errors.Add(QStringLiteral("Нет данных подразделения для сохранения."));
@@ -197,7 +203,7 @@ bool SaveDept(TClassConnectionBase &connection, const TClassMADept &dept, bool i
                                   {dept.Lpu().CodeAsInt(), dept.OldKey},
                                   {QStringLiteral("lpunpp"), QStringLiteral("dept_id")},
                                   dept.RowVersion},
-                                 errors))
+                                 errors, changedElsewhere))
         return false;
     QList<TStep> steps{{statement, {}, {}}};
     if (!isNew && dept.dept_id != dept.OldKey)

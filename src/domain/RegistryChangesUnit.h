@@ -51,8 +51,8 @@ QString UnrepresentableMessage(const QList<QPair<QString, QString>> &fields);
 // until the save's transaction ends) and compares it with the version the
 // edit was loaded with; another workplace's save in between, a deletion, or
 // the engine's own update or lock conflict counts as a change. The caller
-// then rolls back and lets the user decide (TFormSectorReestr reloads the
-// row); nothing is written over the other workplace's values unasked.
+// then rolls back and lets the user decide (the registry's dialog reloads
+// the row); nothing is written over the other workplace's values unasked.
 struct TEditedRow {
     QString table;
     // Names the row: "guid=:guid", with its parameters.
@@ -74,12 +74,15 @@ qint64 CurrentRowVersion(TClassConnectionBase &connection, const TEditedRow &row
 
 // Insert (isNew) or update of the doctor; an update whose insurance number
 // changed also moves the institution's sectors from the remembered number
-// to the new one.
-bool SaveDoctor(TClassConnectionBase &connection, const TClassMADoctor &doctor, bool isNew, TClassErrorItem &errors);
+// to the new one. changedElsewhere (when given) tells a failed update of a
+// row another workplace changed or deleted (LockEditedRow) from the rest.
+bool SaveDoctor(TClassConnectionBase &connection, const TClassMADoctor &doctor, bool isNew, TClassErrorItem &errors,
+                bool *changedElsewhere = nullptr);
 // Deletes the doctor and leaves the sectors that named it without a doctor.
 bool DeleteDoctor(TClassConnectionBase &connection, int lpuCode, const QString &ss, TClassErrorItem &errors);
 // The same for a department and its code.
-bool SaveDept(TClassConnectionBase &connection, const TClassMADept &dept, bool isNew, TClassErrorItem &errors);
+bool SaveDept(TClassConnectionBase &connection, const TClassMADept &dept, bool isNew, TClassErrorItem &errors,
+              bool *changedElsewhere = nullptr);
 bool DeleteDept(TClassConnectionBase &connection, int lpuCode, const QString &deptId, TClassErrorItem &errors);
 
 // The sectors of an institution that name the doctor (the department).

@@ -195,10 +195,13 @@ std::unique_ptr<TClassMADept> TFormMADept::EditDept(QWidget *parent, TComponent 
     auto work = MakeObject<TClassMADept>(component);
     work->Assign(&dept);
     const bool isNew = dept.IsEmpty();
-    if (!isNew) {
-        work->RememberKey();
+    const auto showWork = [&] {
         frCode->SetText(work->dept_id);
         frName->SetText(work->name);
+    };
+    if (!isNew) {
+        work->RememberKey();
+        showWork();
     }
     for (;;) {
         if (form->exec() != QDialog::Accepted)
@@ -230,7 +233,20 @@ std::unique_ptr<TClassMADept> TFormMADept::EditDept(QWidget *parent, TComponent 
             continue;
         auto connection = TClassConnectionBase::CreateFor(component);
         TClassErrorItem errors;
-        if (!RegistryChanges::SaveDept(*connection, *work, isNew, errors)) {
+        bool changedElsewhere = false;
+        if (!RegistryChanges::SaveDept(*connection, *work, isNew, errors, &changedElsewhere)) {
+            if (changedElsewhere) {
+                auto stored = MakeObject<TClassMADept>(component);
+                const bool found = stored->Load(work->Lpu().CodeAsInt(), work->OldKey);
+                const TChangedElsewhere choice =
+                    ResolveChangedElsewhere(*work, found ? stored.get() : nullptr, stored->GetLabel(),
+                                            QStringLiteral("Подразделение удалено на другом рабочем месте."));
+                if (choice == TChangedElsewhere::Gone)
+                    return nullptr;
+                if (choice == TChangedElsewhere::ShowStored)
+                    showWork();
+                continue;
+            }
             TClassCFDialog::ShowErrorBox(
                 QStringLiteral("Не удалось вставить\\изменить запись!!!\r\nВозможно есть дублирующее значение."),
                 kError);

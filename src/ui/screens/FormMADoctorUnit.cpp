@@ -222,14 +222,17 @@ std::unique_ptr<TClassMADoctor> TFormMADoctor::EditDoctor(QWidget *parent, TComp
     auto work = MakeObject<TClassMADoctor>(component);
     work->Assign(&doctor);
     const bool isNew = doctor.IsEmpty();
-    if (!isNew) {
-        work->RememberKey();
+    const auto showWork = [&] {
         frSS->SetText(work->ss());
         frFam->SetText(work->fam());
         frIm->SetText(work->im());
         frOt->SetText(work->ot());
         frDr->SetText(work->dr().Text);
         frKval->SetItemIndex(work->kval - 1);
+    };
+    if (!isNew) {
+        work->RememberKey();
+        showWork();
     }
     for (;;) {
         if (form->exec() != QDialog::Accepted)
@@ -268,7 +271,20 @@ std::unique_ptr<TClassMADoctor> TFormMADoctor::EditDoctor(QWidget *parent, TComp
             continue;
         auto connection = TClassConnectionBase::CreateFor(component);
         TClassErrorItem errors;
-        if (!RegistryChanges::SaveDoctor(*connection, *work, isNew, errors)) {
+        bool changedElsewhere = false;
+        if (!RegistryChanges::SaveDoctor(*connection, *work, isNew, errors, &changedElsewhere)) {
+            if (changedElsewhere) {
+                auto stored = MakeObject<TClassMADoctor>(component);
+                const bool found = stored->Load(work->Lpu().CodeAsInt(), work->OldKey);
+                const TChangedElsewhere choice =
+                    ResolveChangedElsewhere(*work, found ? stored.get() : nullptr, stored->GetLabel(),
+                                            QStringLiteral("Врач удалён на другом рабочем месте."));
+                if (choice == TChangedElsewhere::Gone)
+                    return nullptr;
+                if (choice == TChangedElsewhere::ShowStored)
+                    showWork();
+                continue;
+            }
             TClassCFDialog::ShowErrorBox(
                 QStringLiteral("Не удалось вставить\\изменить запись!!!\r\nВозможно есть дублирующее значение."),
                 kError);

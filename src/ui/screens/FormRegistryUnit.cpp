@@ -1,6 +1,7 @@
 #include "ui/screens/FormRegistryUnit.h"
 
 #include "domain/ClassLpuUnit.h"
+#include "domain/RegistryChangesUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassParamUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
@@ -115,6 +116,23 @@ void TFormRegistry::SetAllOperations(bool allowed)
     SetCanEdit(allowed);
     SetCanDelete(allowed);
     TE_PanelModify->setVisible(allowed);
+}
+
+TFormRegistry::TChangedElsewhere TFormRegistry::AskChangedElsewhere(bool stored, const QString &caption,
+                                                                    const QString &goneText)
+{
+    if (!stored) {
+        TClassCFDialog::ShowErrorBox(RegistryChanges::ChangedElsewhereText() + QStringLiteral("\r\n\r\n") + goneText,
+                                     QStringLiteral("Ошибка"));
+        return TChangedElsewhere::Gone;
+    }
+    const QString question =
+        RegistryChanges::ChangedElsewhereText() + QStringLiteral("\r\n\r\nСохранено там: ") + caption +
+        QStringLiteral("\r\n\r\nДа - оставить в окне ваши значения, чтобы сохранить их поверх сохранённых там;\r\n"
+                       "Нет - показать в окне значения, сохранённые там.");
+    const int answer =
+        TClassCFDialog::MessageDialog(question, QStringLiteral("Запись изменена"), mbYes | mbNo, mtWarning);
+    return answer == mrYes ? TChangedElsewhere::KeepMine : TChangedElsewhere::ShowStored;
 }
 
 bool TFormRegistry::RequireLpu()

@@ -60,6 +60,27 @@ public:
     virtual void ActionDelExecute() = 0;
 
 protected:
+    // What an edit dialog does after another workplace saved or deleted the
+    // row it edits: Gone (deleted there; the dialog ends), KeepMine (the
+    // user's values stay, and the next save goes over the stored ones),
+    // ShowStored (the dialog shows the stored values).
+    enum class TChangedElsewhere { Gone, KeepMine, ShowStored };
+    // The user's choice. stored is the row as saved there, loaded again
+    // (null when it is gone, which is only told); caption names it.
+    template <class TEntity>
+    static TChangedElsewhere ResolveChangedElsewhere(TEntity &work, const TEntity *stored, const QString &caption,
+                                                     const QString &goneText)
+    {
+        const TChangedElsewhere choice = AskChangedElsewhere(stored != nullptr, caption, goneText);
+        if (choice == TChangedElsewhere::KeepMine) {
+            // The next save goes over what was read now, and no further.
+            work.RowVersion = stored->RowVersion;
+        } else if (choice == TChangedElsewhere::ShowStored) {
+            work.Assign(stored);
+            work.RememberKey();
+        }
+        return choice;
+    }
     // Without an institution the plain message "Не выбрано ЛПУ!!!" and the
     // window closes itself; false then.
     bool RequireLpu();
@@ -71,6 +92,8 @@ protected:
     void SaveWidths();
 
 private:
+    static TChangedElsewhere AskChangedElsewhere(bool stored, const QString &caption, const QString &goneText);
+
     std::unique_ptr<TClassLpu> m_lpu;
     QString m_widthsSetting;
     QStringList m_columns;

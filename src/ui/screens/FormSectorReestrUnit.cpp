@@ -343,7 +343,13 @@ std::unique_ptr<TClassSector> TFormSectorReestr::EditSector(QWidget *registry, c
         if (!isNew)
             work->guid = work->OldKey;
         if (result == RegistryChanges::TSectorSave::ChangedElsewhere) {
-            const TChangedElsewhere choice = ResolveChangedElsewhere(*work);
+            // The user's values are still in the dialog; what the other
+            // workplace saved is read again, and the user chooses which stays.
+            auto stored = MakeObject<TClassSector>(component);
+            const bool found = stored->Load(work->OldKey);
+            const TChangedElsewhere choice =
+                ResolveChangedElsewhere(*work, found ? stored.get() : nullptr, stored->GetCaption(0),
+                                        QStringLiteral("Участок удалён на другом рабочем месте."));
             if (choice == TChangedElsewhere::Gone)
                 return nullptr;
             if (choice == TChangedElsewhere::ShowStored)
@@ -367,33 +373,6 @@ std::unique_ptr<TClassSector> TFormSectorReestr::EditSector(QWidget *registry, c
             break;
         }
     }
-}
-
-TFormSectorReestr::TChangedElsewhere TFormSectorReestr::ResolveChangedElsewhere(TClassSector &work)
-{
-    // The user's values are still in the dialog; what the other workplace
-    // saved is read again, shown, and the user chooses which stays.
-    auto stored = MakeObject<TClassSector>(work.GetConnectionComponent());
-    if (!stored->Load(work.OldKey)) {
-        TClassCFDialog::ShowErrorBox(RegistryChanges::ChangedElsewhereText() +
-                                         QStringLiteral("\r\n\r\nУчасток удалён на другом рабочем месте."),
-                                     kError);
-        return TChangedElsewhere::Gone;
-    }
-    const QString question =
-        RegistryChanges::ChangedElsewhereText() + QStringLiteral("\r\n\r\nСохранено там: ") + stored->GetCaption(0) +
-        QStringLiteral("\r\n\r\nДа - оставить в окне ваши значения, чтобы сохранить их поверх сохранённых там;\r\n"
-                       "Нет - показать в окне значения, сохранённые там.");
-    const int answer =
-        TClassCFDialog::MessageDialog(question, QStringLiteral("Запись изменена"), mbYes | mbNo, mtWarning);
-    if (answer == mrYes) {
-        // The next save goes over what was read now, and no further.
-        work.RowVersion = stored->RowVersion;
-        return TChangedElsewhere::KeepMine;
-    }
-    work.Assign(stored.get());
-    work.RememberKey();
-    return TChangedElsewhere::ShowStored;
 }
 
 std::unique_ptr<TClassSector> TFormSectorReestr::ChooseSector(TComponent *component, const TClassLpu &lpu,

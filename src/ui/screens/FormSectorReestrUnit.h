@@ -59,13 +59,6 @@ public:
     static int DeleteSectors(TComponent *component, const QStringList &guids, TClassErrorItem *errors = nullptr);
 
 private:
-    // What the sector dialog does after another workplace saved the sector
-    // it edits: Gone (deleted there; the dialog ends), KeepMine (the user's
-    // values stay and may be saved over the stored ones), ShowStored (the
-    // dialog shows the stored values).
-    enum class TChangedElsewhere { Gone, KeepMine, ShowStored };
-    static TChangedElsewhere ResolveChangedElsewhere(TClassSector &work);
-
     bool m_configured = false;
     std::unique_ptr<TClassSector> m_sector;
 };

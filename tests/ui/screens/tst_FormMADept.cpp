@@ -5,6 +5,7 @@
 #include "database/DataSetUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassMADeptUnit.h"
+#include "domain/RegistryChangesUnit.h"
 #include "support/KeyboardUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "support/RegistryWorldUnit.h"
@@ -161,6 +162,62 @@ private Q_SLOTS:
         QCOMPARE(current, QStringLiteral("7"));
         QCOMPARE(m_fx.Rows(QStringLiteral("select lpunpp||':'||dept_id from ma_sector order by guid")),
                  QStringList({"5:7", "5:7", "5:2", "5:2", "12:1"}));
+    }
+
+    // Another workplace renames or deletes department 1 while its dialog is
+    // open: the save is refused with the reason and writes nothing over it.
+    // clang-format off
+    void aDepartmentSavedElsewhereMeanwhileIsNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // what the other workplace runs
+        QTest::addColumn<QString>("shown");     // the name after the question; empty: the dialog ended
+        QTest::addColumn<QString>("box");       // what the one box says besides the reason
+        QTest::addColumn<QString>("stored");    // the name at the end; empty: gone
+        QTest::newRow("show theirs")
+            << "update ma_dept set name='Там' where lpunpp=5 and dept_id='1'" << "Там"
+            << "Сохранено там: [1] Там."                                    << "Там";
+        QTest::newRow("deleted there")
+            << "delete from ma_dept where lpunpp=5 and dept_id='1'"           << ""
+            << "Подразделение удалено на другом рабочем месте."             << "";
+    }
+    // clang-format on
+    void aDepartmentSavedElsewhereMeanwhileIsNotOverwritten()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, shown);
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        m_fx.Ui().Answers.enqueue(mrNo);
+        auto form = Registry();
+        TModalDriver driver;
+        QString afterQuestion;
+        driver.Then([&](QWidget *modal) {
+            Activate(modal);
+            form->FrGrid->OpenAt({QStringLiteral("5"), QStringLiteral("1")});
+            Press(Qt::Key_F4);
+            Press(Qt::Key_Escape);
+        });
+        driver.Then([&](QWidget *modal) {
+            Activate(modal);
+            QVERIFY(m_fx.Run({elsewhere}));
+            Retype(Edit(modal, 1), QStringLiteral("Здесь"));
+            Press(Qt::Key_F9);
+        });
+        if (!shown.isEmpty())
+            driver.Then([&](QWidget *modal) {
+                Activate(modal);
+                afterQuestion = Edit(modal, 1)->Text();
+                Press(Qt::Key_Escape);
+            });
+        form->exec();
+        QVERIFY(!driver.TimedOut);
+        const QStringList texts = m_fx.Ui().ShownTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(RegistryChanges::ChangedElsewhereText()), qPrintable(texts.first()));
+        QVERIFY2(texts.first().contains(box), qPrintable(texts.first()));
+        QCOMPARE(afterQuestion, shown);
+        QCOMPARE(m_fx.Rows(QStringLiteral("select name from ma_dept where lpunpp=5 and dept_id='1'")),
+                 stored.isEmpty() ? QStringList() : QStringList({stored}));
     }
 
     // F3 on a department the sectors use: the warning, then the sectors are

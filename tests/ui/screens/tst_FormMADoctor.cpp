@@ -5,6 +5,7 @@
 #include "database/DataSetUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassMADoctorUnit.h"
+#include "domain/RegistryChangesUnit.h"
 #include "support/KeyboardUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "support/RegistryWorldUnit.h"
@@ -203,6 +204,72 @@ private Q_SLOTS:
         QCOMPARE(count, QStringLiteral("3"));
         QCOMPARE(m_fx.Rows(QStringLiteral("select lpunpp||':'||doct_ss from ma_sector order by guid")),
                  QStringList({"5:08765432102", "5:08765432102", "5:08765432102", "5:12345678964", "12:11223344595"}));
+    }
+
+    // Another workplace saves or deletes the doctor while the dialog is
+    // open: the save is refused with the reason, nothing is written over
+    // the other save, and the user's answer decides what the dialog shows
+    // and what a second F9 saves.
+    // clang-format off
+    void aDoctorSavedElsewhereMeanwhileIsNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // what the other workplace runs
+        QTest::addColumn<int>("answer");        // to the question, when asked
+        QTest::addColumn<QString>("shown");     // the surname after it; empty: the dialog ended
+        QTest::addColumn<int>("last");          // pressed in the dialog then
+        QTest::addColumn<QString>("box");       // what the one box says besides the reason
+        QTest::addColumn<QString>("stored");    // the doctor's surname at the end; empty: gone
+        QTest::newRow("keep mine, save again")
+            << "update ma_doct set fam='ДРУГОЕ' where ss='%1'" << int(mrYes) << "МОЯ"    << int(Qt::Key_F9)
+            << "Сохранено там: ДРУГОЕ П И [%1]."                 << "МОЯ";
+        QTest::newRow("show theirs, close")
+            << "update ma_doct set fam='ДРУГОЕ' where ss='%1'" << int(mrNo)  << "ДРУГОЕ" << int(Qt::Key_Escape)
+            << "Сохранено там: ДРУГОЕ П И [%1]."                 << "ДРУГОЕ";
+        QTest::newRow("deleted there")
+            << "delete from ma_doct where ss='%1'"             << int(mrYes) << ""       << 0
+            << "Врач удалён на другом рабочем месте."           << "";
+    }
+    // clang-format on
+    void aDoctorSavedElsewhereMeanwhileIsNotOverwritten()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(int, answer);
+        QFETCH(QString, shown);
+        QFETCH(int, last);
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        m_fx.Ui().Answers.enqueue(answer);
+        auto form = Registry();
+        TModalDriver driver;
+        QString afterQuestion;
+        driver.Then([&](QWidget *modal) {
+            Activate(modal);
+            QCOMPARE(form->FieldByName(QStringLiteral("ss")).AsString(), TRegistryWorld::kDoctor);
+            Press(Qt::Key_F4);
+            Press(Qt::Key_Escape);
+        });
+        driver.Then([&](QWidget *modal) {
+            Activate(modal);
+            QVERIFY(m_fx.Run({elsewhere.arg(TRegistryWorld::kDoctor)}));
+            Retype(Edit(modal, 1), QStringLiteral("моя"));
+            Press(Qt::Key_F9);
+        });
+        if (!shown.isEmpty())
+            driver.Then([&](QWidget *modal) { // the dialog again, after the question
+                Activate(modal);
+                afterQuestion = Edit(modal, 1)->Text();
+                Press(last);
+            });
+        form->exec();
+        QVERIFY(!driver.TimedOut);
+        const QStringList texts = m_fx.Ui().ShownTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(RegistryChanges::ChangedElsewhereText()), qPrintable(texts.first()));
+        QVERIFY2(texts.first().contains(QString(box).replace(QStringLiteral("%1"), TRegistryWorld::kDoctor)),
+                 qPrintable(texts.first()));
+        QCOMPARE(afterQuestion, shown);
+        QCOMPARE(m_fx.Rows(QStringLiteral("select fam from ma_doct where ss='%1'").arg(TRegistryWorld::kDoctor)),
+                 stored.isEmpty() ? QStringList() : QStringList({stored}));
     }
 
     // F3: a doctor the sectors use is asked about with a warning and leaves
