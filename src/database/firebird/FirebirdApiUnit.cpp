@@ -191,6 +191,19 @@ isc_db_handle HandleOf(const QVariant &driverHandle)
     return *static_cast<const isc_db_handle *>(driverHandle.constData());
 }
 
+// An attachment of its own, apart from the program's connection; status
+// tells whether it was made.
+isc_db_handle AttachOwn(ISC_STATUS *status, const QString &database, const QString &user, const QString &password,
+                        bool forceWrite = false)
+{
+    PrepareEnvironment();
+    isc_db_handle db = 0;
+    const QByteArray dpb = Dpb(user, password, forceWrite);
+    const QByteArray name = IsRemoteName(database) ? database.toUtf8() : QFile::encodeName(database);
+    isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    return db;
+}
+
 } // namespace
 
 void SetReadCommitted(const QVariant &driverHandle, bool on)
@@ -229,15 +242,11 @@ TRowLock::~TRowLock()
 bool TRowLock::Take(const QString &database, const QString &user, const QString &password, const QString &statement,
                     bool *busy, QString *error)
 {
-    PrepareEnvironment();
     Release();
     if (busy)
         *busy = false;
     ISC_STATUS_ARRAY status = {};
-    isc_db_handle db = 0;
-    const QByteArray dpb = Dpb(user, password, false);
-    const QByteArray name = IsRemoteName(database) ? database.toUtf8() : QFile::encodeName(database);
-    isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    isc_db_handle db = AttachOwn(status, database, user, password);
     if (Failed(status)) {
         if (error)
             *error = StatusText(status);
@@ -285,12 +294,8 @@ void TRowLock::Release()
 
 bool CanAttach(const QString &database, const QString &user, const QString &password, QString *error)
 {
-    PrepareEnvironment();
     ISC_STATUS_ARRAY status = {};
-    isc_db_handle db = 0;
-    const QByteArray dpb = Dpb(user, password, false);
-    const QByteArray name = IsRemoteName(database) ? database.toUtf8() : QFile::encodeName(database);
-    isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    isc_db_handle db = AttachOwn(status, database, user, password);
     if (Failed(status)) {
         if (error)
             *error = StatusText(status);
@@ -302,12 +307,8 @@ bool CanAttach(const QString &database, const QString &user, const QString &pass
 
 bool DropDatabase(const QString &database, const QString &user, const QString &password, QString *error)
 {
-    PrepareEnvironment();
     ISC_STATUS_ARRAY status = {};
-    isc_db_handle db = 0;
-    const QByteArray dpb = Dpb(user, password, false);
-    const QByteArray name = IsRemoteName(database) ? database.toUtf8() : QFile::encodeName(database);
-    isc_attach_database(status, 0, name.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    isc_db_handle db = AttachOwn(status, database, user, password);
     if (!Failed(status))
         isc_drop_database(status, &db);
     if (Failed(status)) {
@@ -406,12 +407,8 @@ bool CreateDatabase(const QString &path, const QString &user, const QString &pas
 
 bool EnsureForcedWrites(const QString &path, const QString &user, const QString &password, QString *error)
 {
-    PrepareEnvironment();
     ISC_STATUS_ARRAY status = {};
-    isc_db_handle db = 0;
-    const QByteArray dpb = Dpb(user, password, true);
-    const QByteArray file = QFile::encodeName(path);
-    isc_attach_database(status, 0, file.constData(), &db, static_cast<short>(dpb.size()), dpb.constData());
+    isc_db_handle db = AttachOwn(status, path, user, password, true);
     if (Failed(status)) {
         if (error)
             *error = StatusText(status);
