@@ -1,7 +1,16 @@
 #include "BenchSectorsUnit.h"
 
 #include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
+#include "domain/ClassLpuUnit.h"
+#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+#include "ui/framework/grid/GridDataModelUnit.h"
+#include "ui/framework/grid/GridViewUnit.h"
+#include "ui/screens/FormSectorReestrUnit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -47,6 +56,51 @@ bool Fill(TIBDatabase &db, int lpu, int sectors, int housesPerSector)
                            .arg(guid)
                            .arg(lpu)
                            .arg(housesPerSector));
+}
+
+TList RegistryList(TIBDatabase &db, const TClassLpu &lpu)
+{
+    auto form = MakeObject<TFormSectorReestr>();
+    form->SetData(&db);
+    form->Lpu().Assign(&lpu);
+    form->show();
+    QApplication::processEvents();
+    TList list{form->FrGrid->StatementText(), form->FrGrid->ColumnFields, form->FrGrid->FrameDataSource->PageSize};
+    form.reset();
+    auto c = TClassConnectionBase::CreateFor(&db);
+    c->Commit();
+    return list;
+}
+
+// Opens the statement in a fresh grid frame and draws the first screen;
+// with whole, reads every row first (the "Выбрать все записи" button).
+TRun OpenGrid(TIBDatabase &db, const TList &list, bool whole)
+{
+    auto frame = MakeObject<TFrameEhGrid4DS>();
+    frame->resize(1200, 700);
+    frame->show();
+    QApplication::processEvents();
+    frame->SetData(&db);
+    frame->SetSQL(list.sql);
+    frame->SetColumns(list.columns);
+    frame->SetKeyFields({QStringLiteral("guid")});
+    frame->FrameDataSource->PageSize = list.pageSize;
+    QElapsedTimer timer;
+    timer.start();
+    frame->OpenList(true);
+    if (whole)
+        frame->TBFetchAllClick();
+    QApplication::processEvents();
+    frame->FrameGrid->viewport()->repaint();
+    TRun run;
+    run.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    run.rows = frame->DataSet() ? frame->DataSet()->RecordCount() : 0;
+    if (!frame->LastError.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(frame->LastErrorText));
+    frame.reset();
+    auto c = TClassConnectionBase::CreateFor(&db);
+    c->Commit();
+    return run;
 }
 
 } // namespace BenchSectors

@@ -29,6 +29,11 @@
 
 namespace {
 
+using BenchSectors::OpenGrid;
+using BenchSectors::RegistryList;
+using BenchSectors::TList;
+using BenchSectors::TRun;
+
 constexpr int kLpu = 7;
 constexpr int kSectors = 2000;
 constexpr int kHousesPerSector = 100;
@@ -51,64 +56,6 @@ QPair<qint64, qint64> AddressReads(TIBDatabase &db)
         std::fprintf(stderr, "%s\n", qPrintable(c->Errors().GetText()));
     c->Commit();
     return reads;
-}
-
-struct TRun {
-    double ms = 0;
-    int rows = 0;
-};
-
-// What the registry's list is given: its statement, its columns and the
-// rows it asks of the result at a time.
-struct TList {
-    QString sql;
-    QStringList columns;
-    int pageSize = 0;
-};
-
-TList RegistryList(TIBDatabase &db, const TClassLpu &lpu)
-{
-    auto form = MakeObject<TFormSectorReestr>();
-    form->SetData(&db);
-    form->Lpu().Assign(&lpu);
-    form->show();
-    QApplication::processEvents();
-    TList list{form->FrGrid->StatementText(), form->FrGrid->ColumnFields, form->FrGrid->FrameDataSource->PageSize};
-    form.reset();
-    auto c = TClassConnectionBase::CreateFor(&db);
-    c->Commit();
-    return list;
-}
-
-// Opens the statement in a fresh grid frame and draws the first screen;
-// with whole, reads every row first (the "Выбрать все записи" button).
-TRun OpenGrid(TIBDatabase &db, const TList &list, bool whole)
-{
-    auto frame = MakeObject<TFrameEhGrid4DS>();
-    frame->resize(1200, 700);
-    frame->show();
-    QApplication::processEvents();
-    frame->SetData(&db);
-    frame->SetSQL(list.sql);
-    frame->SetColumns(list.columns);
-    frame->SetKeyFields({QStringLiteral("guid")});
-    frame->FrameDataSource->PageSize = list.pageSize;
-    QElapsedTimer timer;
-    timer.start();
-    frame->OpenList(true);
-    if (whole)
-        frame->TBFetchAllClick();
-    QApplication::processEvents();
-    frame->FrameGrid->viewport()->repaint();
-    TRun run;
-    run.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    run.rows = frame->DataSet() ? frame->DataSet()->RecordCount() : 0;
-    if (!frame->LastError.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(frame->LastErrorText));
-    frame.reset();
-    auto c = TClassConnectionBase::CreateFor(&db);
-    c->Commit();
-    return run;
 }
 
 // The whole window: made, shown and drawn with its first screen.

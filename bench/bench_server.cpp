@@ -16,15 +16,10 @@
 
 #include "BenchSectorsUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
-#include "database/DataSetUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "support/TestFirebirdServerUnit.h"
-#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
-#include "ui/framework/grid/GridDataModelUnit.h"
-#include "ui/framework/grid/GridViewUnit.h"
-#include "ui/screens/FormSectorReestrUnit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,52 +90,14 @@ double InsertRate(TIBDatabase &db, int round)
     return kInserts * 1000.0 / static_cast<double>(timer.elapsed());
 }
 
-struct TList {
-    QString sql;
-    QStringList columns;
-    int pageSize = 0;
-};
-
-TList RegistryList(TIBDatabase &db, const TClassLpu &lpu)
+double FirstScreen(TIBDatabase &db, const BenchSectors::TList &list)
 {
-    auto form = MakeObject<TFormSectorReestr>();
-    form->SetData(&db);
-    form->Lpu().Assign(&lpu);
-    form->show();
-    QApplication::processEvents();
-    TList list{form->FrGrid->StatementText(), form->FrGrid->ColumnFields, form->FrGrid->FrameDataSource->PageSize};
-    form.reset();
-    TClassConnectionBase::CreateFor(&db)->Commit();
-    return list;
-}
-
-double FirstScreen(TIBDatabase &db, const TList &list)
-{
-    auto frame = MakeObject<TFrameEhGrid4DS>();
-    frame->resize(1200, 700);
-    frame->show();
-    QApplication::processEvents();
-    frame->SetData(&db);
-    frame->SetSQL(list.sql);
-    frame->SetColumns(list.columns);
-    frame->SetKeyFields({QStringLiteral("guid")});
-    frame->FrameDataSource->PageSize = list.pageSize;
-    QElapsedTimer timer;
-    timer.start();
-    frame->OpenList(true);
-    QApplication::processEvents();
-    frame->FrameGrid->viewport()->repaint();
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    if (!frame->LastError.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(frame->LastErrorText));
-    frame.reset();
-    TClassConnectionBase::CreateFor(&db)->Commit();
-    return ms;
+    return BenchSectors::OpenGrid(db, list, false).ms;
 }
 
 double BestFirstScreen(TIBDatabase &db, const TClassLpu &lpu)
 {
-    const TList list = RegistryList(db, lpu);
+    const BenchSectors::TList list = BenchSectors::RegistryList(db, lpu);
     FirstScreen(db, list); // the engine's page cache warmed for either side
     double best = 1e18;
     for (int i = 0; i < 3; ++i)
