@@ -8,10 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache  # ccache: a second build of the same sources comes from its cache
   qt6-base-dev qt6-translations-l10n libqt6sql6-ibase
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev libboost-dev
-  libxml2-dev libxml2-utils libarchive-dev libshp-dev libxlsxwriter-dev
+  libxml2-dev libxml2-utils libarchive-dev libshp-dev libxlsxwriter-dev zlib1g-dev
   xvfb xauth fonts-dejavu-core
   clang-format  # the format check of the tests and the format target
   python3-dbf  # tests: DBF fixtures written by a second, independent tool
