@@ -2,12 +2,15 @@
    looking at the main window by hand (show_main, or an installed program
    folder while the program is not running):
 
-     isql-fb -q -user SYSDBA -i tests/manual/region37.sql ~/Quorvanel/quorvanel.gdb
+     isql-fb -q -user SYSDBA -ch UTF8 -i tests/manual/region37.sql ~/Quorvanel/quorvanel.gdb
 
    Institutions 5 and 7 are fund holders, 12 is not. Institution 5 has one
    department, one doctor and sector 2 (adults), which already serves some
-   houses of Мира ул and Садовая ул whole. */
-set names utf8;
+   houses of Мира ул and Садовая ул whole.
+
+   The text is UTF-8: -ch UTF8 gives the connection that character set
+   before it is made; a "set names" in the script would only reach a
+   later connection, and the names would be stored as mojibake. */
 
 insert into lpu (npp,nppprev,nppprev2,name,nameshort,fomc,master,adress)
   values (5,0,0,'ОБУЗ Городская поликлиника № 5','ГП 5',1,1,'г. Иваново, ул. Ленина, 10');
