@@ -7,7 +7,7 @@
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
-#include "ui/screens/FormSectorReestrUnit.h"
+#include "ui/screens/registries/FormSectorReestrUnit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

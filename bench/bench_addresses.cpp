@@ -20,8 +20,8 @@
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
-#include "ui/screens/FormGetAddressUnit.h"
-#include "ui/screens/FormSectorAddrHSUnit.h"
+#include "ui/screens/addresses/FormGetAddressUnit.h"
+#include "ui/screens/addresses/FormSectorAddrHSUnit.h"
 
 #include <QApplication>
 #include <QDateTime>

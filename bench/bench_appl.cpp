@@ -16,7 +16,7 @@
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
-#include "ui/screens/FormMAApplUnit.h"
+#include "ui/screens/applications/FormMAApplUnit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -22,7 +22,7 @@
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/DatabaseDefaultsUnit.h"
 #include "support/TestDatabaseUnit.h"
-#include "ui/screens/main.h"
+#include "ui/screens/mainwindow/main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "foundation/ClassBaseOneUnit.h"
 #include "startup/ProgramEntryUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
-#include "ui/screens/main.h"
+#include "ui/screens/mainwindow/main.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -20,10 +20,10 @@
 #include "domain/ClassSectorUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
-#include "ui/screens/FormGetAddressUnit.h"
-#include "ui/screens/FormSectorAddrHSUnit.h"
-#include "ui/screens/FormSectorAddrNPUnit.h"
-#include "ui/screens/FormSectorAddrSTUnit.h"
+#include "ui/screens/addresses/FormGetAddressUnit.h"
+#include "ui/screens/addresses/FormSectorAddrHSUnit.h"
+#include "ui/screens/addresses/FormSectorAddrNPUnit.h"
+#include "ui/screens/addresses/FormSectorAddrSTUnit.h"
 
 #include <QApplication>
 #include <QLineEdit>

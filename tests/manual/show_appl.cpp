@@ -14,8 +14,8 @@
 #include "domain/ClassLpuUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
-#include "ui/screens/FormMAApplEditUnit.h"
-#include "ui/screens/FormMAApplUnit.h"
+#include "ui/screens/applications/FormMAApplEditUnit.h"
+#include "ui/screens/applications/FormMAApplUnit.h"
 
 #include <QApplication>
 #include <QDate>

@@ -9,7 +9,7 @@
 #include "foundation/ClassMainSettingsUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
-#include "ui/screens/FormBackupSettingsUnit.h"
+#include "ui/screens/service/FormBackupSettingsUnit.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -14,7 +14,7 @@
 #include "domain/ClassLpuUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
-#include "ui/screens/FormLpuUnit.h"
+#include "ui/screens/registries/FormLpuUnit.h"
 
 #include <QApplication>
 #include <QLocale>

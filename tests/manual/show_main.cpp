@@ -16,7 +16,7 @@
 #include "foundation/ClassMainSettingsUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
-#include "ui/screens/main.h"
+#include "ui/screens/mainwindow/main.h"
 
 #include <QApplication>
 #include <QFile>

@@ -19,8 +19,8 @@
 #include "exchange/UnitUploadSector.h"
 #include "support/TestDatabaseUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
-#include "ui/screens/FormApplUnionUnit.h"
-#include "ui/screens/FormSectUnionUnit.h"
+#include "ui/screens/merges/FormApplUnionUnit.h"
+#include "ui/screens/merges/FormSectUnionUnit.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -21,9 +21,9 @@
 #include "ui/framework/frames/FrameBaseEditUnit.h"
 #include "ui/framework/frames/FrameBaseFrameArrayUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
-#include "ui/screens/FormMADeptUnit.h"
-#include "ui/screens/FormMADoctorUnit.h"
-#include "ui/screens/FormSectorReestrUnit.h"
+#include "ui/screens/registries/FormMADeptUnit.h"
+#include "ui/screens/registries/FormMADoctorUnit.h"
+#include "ui/screens/registries/FormSectorReestrUnit.h"
 
 #include <QAction>
 #include <QApplication>

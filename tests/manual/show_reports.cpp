@@ -29,7 +29,7 @@
 #include "ui/framework/forms/FormBaseUnit.h"
 #include "ui/framework/grid/ClassXLSGridUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
-#include "ui/screens/ReportDialogUnit.h"
+#include "ui/screens/reports/ReportDialogUnit.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,476 @@
+// The main window's menu items: the registries, the applications, the
+// exchange files, the service operations, the reports and the help.
+
+#include "ui/screens/mainwindow/main.h"
+
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
+#include "database/dbf/ApolloDataSetUnit.h"
+#include "domain/ClassLpuUnit.h"
+#include "domain/ClassMADeptUnit.h"
+#include "domain/ClassMADoctorUnit.h"
+#include "domain/ClassSectorUnit.h"
+#include "exchange/ExchangeFileCheckUnit.h"
+#include "exchange/UnitUploadSector.h"
+#include "foundation/ClassCFDialogUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/UiSeamUnit.h"
+#include "service/ClassBackupUnit.h"
+#include "service/ClassRefLoaderUnit.h"
+#include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+#include "ui/framework/list/FormGridViewUnit.h"
+#include "ui/screens/addresses/FormSectorAddrBaseUnit.h"
+#include "ui/screens/applications/FormMAApplUnit.h"
+#include "ui/screens/merges/FormSectUnionUnit.h"
+#include "ui/screens/registries/FormMADeptUnit.h"
+#include "ui/screens/registries/FormMADoctorUnit.h"
+#include "ui/screens/registries/FormSectorReestrUnit.h"
+#include "ui/screens/reports/ReportDialogUnit.h"
+#include "ui/screens/selectors/FrameSelectLpuUnit.h"
+#include "ui/screens/service/FormBackupSettingsUnit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Per institution code with sectors: its name and what it holds; then the
+// codes that have applications only.
+const QString kLpuListSql = QStringLiteral(
+    "select * from (select s.lpunpp, coalesce((select l.name from lpu l where l.npp=s.lpunpp),"
+    "'Отсутствует справочник ЛПУ!!!') namelpu, count(*) cntsect, "
+    "(select count(*) from ma_doct d where d.lpunpp=s.lpunpp) cntdoct, "
+    "(select count(*) from ma_dept d where d.lpunpp=s.lpunpp) cntdept, "
+    "(select count(*) from ma_addr a where a.lpunpp=s.lpunpp) cntaddr, "
+    "(select count(*) from ma_appl a where a.lpunpp=s.lpunpp) cntappl "
+    "from ma_sector s group by s.lpunpp "
+    "union all "
+    "select a.lpunpp, coalesce((select l.name from lpu l where l.npp=a.lpunpp),'Отсутствует справочник ЛПУ!!!'), "
+    "cast(0 as bigint), cast(0 as bigint), cast(0 as bigint), cast(0 as bigint), count(*) "
+    "from ma_appl a where not exists (select 1 from ma_sector s where s.lpunpp=a.lpunpp) group by a.lpunpp"
+    ") t where 1=1");
+
+// The setting that names the remote-help command of this workplace.
+const QString kRemoteHelpSetting = QStringLiteral("RemoteHelp");
+
+void ShowNoLpuBox()
+{
+    TClassCFDialog::ShowWarningBox(QStringLiteral("Не выбрано ЛПУ!"), QStringLiteral("Внимание"));
+}
+
+} // namespace
+
+int TFormMain::CountOf(const QString &sql)
+{
+    auto connection = TClassConnectionBase::CreateFor(GetData());
+    if (!connection)
+        return -1;
+    const QVariant value = connection->GetValue(sql);
+    if (connection->Errors().Count() > 0)
+        return -1;
+    return value.toInt();
+}
+
+bool TFormMain::RequireLpu()
+{
+    if (!Lpu().IsEmpty())
+        return true;
+    ShowNoLpuBox();
+    return false;
+}
+
+// --- the list of institutions with sectors --------------------------------------------------------
+
+void TFormMain::ShowLpuList()
+{
+    const int sectors = CountOf(QStringLiteral("select count(*) from ma_sector"));
+    if (sectors < 0)
+        return;
+    const int applications = CountOf(QStringLiteral("select count(*) from ma_appl"));
+    if (applications < 0)
+        return;
+    if (sectors == 0 && applications == 0) {
+        TClassCFDialog::MessageDialog(
+            QStringLiteral("Не обнаружено ни одного введенного участка\r\nили заявления ни для одного ЛПУ"), QString(),
+            mbOK, mtCustom);
+        return;
+    }
+    auto form = MakeObject<TFormGridView>(this);
+    form->SetData(GetData());
+    form->SetFilterVisible(false);
+    TFrameEhGrid4DS &grid = *form->FrGrid;
+    grid.AutoRefresh = false;
+    grid.SetSQL(kLpuListSql);
+    grid.SetColumns({QStringLiteral("lpunpp"), QStringLiteral("namelpu"), QStringLiteral("cntsect"),
+                     QStringLiteral("cntdoct"), QStringLiteral("cntdept"), QStringLiteral("cntaddr"),
+                     QStringLiteral("cntappl")});
+    grid.SetTitles({QStringLiteral("ЛПУ"), QStringLiteral("Наименование ЛПУ"), QStringLiteral("Участков"),
+                    QStringLiteral("Врачей"), QStringLiteral("Подразделений"), QStringLiteral("Адресов"),
+                    QStringLiteral("Заявлений")});
+    grid.SetWidths({40, 350, 60, 50, 90, 50, 70});
+    grid.SetKeyFields({QStringLiteral("lpunpp")});
+    grid.SetOrderBy(QStringLiteral("lpunpp"));
+    if (!Lpu().IsEmpty())
+        grid.SetSavedKeys({QString::number(Lpu().CodeAsInt())});
+    if (form->exec() != QDialog::Accepted || !grid.HasData())
+        return;
+    int code = 0;
+    try {
+        code = form->FieldByName(QStringLiteral("lpunpp")).AsInteger();
+    } catch (const std::exception &e) {
+        ShowFormError(ExceptionText(e));
+        return;
+    }
+    if (!Lpu().IsEmpty() && code == Lpu().CodeAsInt())
+        return;
+    FrLpu->SetLpuCode(QString::number(code));
+    InstitutionChanged();
+}
+
+// --- Операции -------------------------------------------------------------------------------------
+
+void TFormMain::NApplClick()
+{
+    if (Lpu().IsEmpty()) {
+        TClassCFDialog::MessageDialog(QStringLiteral("Необходимо выбрать ЛПУ!"), QString(), mbOK, mtCustom);
+        return;
+    }
+    const int sectors =
+        CountOf(QStringLiteral("select count(*) from ma_sector where lpunpp=") + QString::number(Lpu().CodeAsInt()));
+    if (sectors < 0)
+        return;
+    if (sectors == 0) {
+        TClassCFDialog::MessageDialog(
+            QStringLiteral("Не обнаружено ни одного участка для ЛПУ!\r\nКаждое новое заявление должно быть "
+                           "отнесено\r\nк какому-либо из них. Для продолжения работы\r\nпросмотрите список "
+                           "участков(F11) и внесите\r\nнеобходимые изменения."),
+            QString(), mbOK, mtCustom);
+        return;
+    }
+    RunApplications();
+    RefreshAddressLists();
+}
+
+void TFormMain::NSectorReestrClick()
+{
+    if (!RequireLpu())
+        return;
+    auto form = MakeObject<TFormSectorReestr>(this);
+    form->SetData(GetData());
+    form->SetAllOperations(true);
+    form->Lpu().Assign(&Lpu());
+    form->OperatorText = Settings->OperatorId;
+    form->exec();
+    form.reset();
+    ReloadSector();
+    RefreshAddressLists();
+}
+
+void TFormMain::NDoctorReestrClick()
+{
+    if (!RequireLpu())
+        return;
+    TFormMADoctor::OpenDoctorRegistry(GetData(), Lpu(), QString(), true, this);
+    RefreshAddressLists();
+}
+
+void TFormMain::NDeptReestrClick()
+{
+    if (!RequireLpu())
+        return;
+    TFormMADept::OpenDeptRegistry(GetData(), Lpu(), QString(), true, this);
+    RefreshAddressLists();
+}
+
+void TFormMain::ExportClick(int kind)
+{
+    if (!Settings->PrivFunc->Check7z(QStringLiteral("Отгрузка файла слияния.")))
+        return;
+    if (!RequireLpu())
+        return;
+    if ((kind == 2 || kind == 3) && !Lpu().master) {
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Можно отгружать участки только для ЛПУ-фондодержателей!"),
+                                     QStringLiteral("Ошибка"));
+        return;
+    }
+    RunExport(kind);
+    RefreshAddressLists();
+}
+
+void TFormMain::NLoadMergeClick()
+{
+    if (!RequireLpu())
+        return;
+    RunMergeSectors();
+    RefreshAddressLists();
+}
+
+// --- Сервис -----------------------------------------------------------------------------------------
+
+void TFormMain::NLoadRefClick()
+{
+    RunReferenceLoading();
+    RefreshAddressLists();
+}
+
+void TFormMain::NBackupClick()
+{
+    RunBackup();
+    RefreshAddressLists();
+}
+
+void TFormMain::NCleanUpClick()
+{
+    RunCleanUp();
+    RefreshAddressLists();
+}
+
+void TFormMain::NCheckXsdClick()
+{
+    const QString file = TClassCFDialog::AskOpenFile(
+        QString(), QString(), QStringLiteral("Файлы обмена и архивы|*.xml;*.zip;*.rar|Все файлы|*.*"));
+    if (file.isEmpty())
+        return;
+    TExchangeFileCheck check;
+    const bool clean = check.Check(file);
+    std::unique_ptr<IInfoView> view = Ui().CreateInfoView();
+    view->SetCaption(QStringLiteral("Проверка файла обмена"));
+    for (const QString &line : check.Lines())
+        view->AddLine(line, 8, 0, clean ? Colors::clNavy : Colors::clRed);
+    view->ShowInfo(true, true);
+}
+
+void TFormMain::NSettingsClick()
+{
+    RunSettingsDialog();
+}
+
+// --- Отчеты -----------------------------------------------------------------------------------------
+
+void TFormMain::ReportClick(int number)
+{
+    if (Lpu().IsEmpty()) {
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Не выбрано ЛПУ для отчета!!!"), QStringLiteral("Ошибка"));
+        return;
+    }
+    if (number == 1 && Sector().IsEmpty()) {
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Не выбран участок для отчета!!!"), QStringLiteral("Ошибка"));
+        return;
+    }
+    RunReport(number);
+    RefreshAddressLists();
+}
+
+// --- the screens of the items -----------------------------------------------------------------------
+
+void TFormMain::RunApplications()
+{
+    TFormMAAppl::OpenForLpu(this, GetData(), &Lpu(), Settings.get());
+}
+
+void TFormMain::RunExport(int kind)
+{
+    // The window has made the checks of the item already.
+    UnitUploadSector::UploadSectors(Lpu(), kind);
+}
+
+void TFormMain::RunMergeSectors()
+{
+    // The window has checked that an institution is chosen.
+    TFormSectUnion::Execute(this, GetData(), Lpu().npp);
+}
+
+void TFormMain::RunReferenceLoading()
+{
+    std::unique_ptr<TClassConnectionBase> main = MainConnection();
+    if (!main)
+        return;
+    TApolloDataSet dbfTable;
+    TClassRefLoader loader(*Settings, *main, &dbfTable);
+    loader.LoadReferences();
+}
+
+void TFormMain::RunBackup()
+{
+    std::unique_ptr<TClassConnectionBase> main = MainConnection();
+    if (!main)
+        return;
+    TClassBackup backup(*Settings, *main);
+    backup.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+    backup.RunFromMenu();
+}
+
+void TFormMain::RunCleanUp()
+{
+    std::unique_ptr<TClassConnectionBase> main = MainConnection();
+    if (!main)
+        return;
+    TClassBackup backup(*Settings, *main);
+    backup.CleanUp(!Lpu().IsEmpty());
+}
+
+void TFormMain::RunSettingsDialog()
+{
+    TFormBackupSettings::Execute(*Settings, [this] { RefreshAddressLists(); });
+}
+
+void TFormMain::RunReport(int number)
+{
+    RunReportDialog(this, GetData(), number, &Sector(), &Lpu(), *Settings);
+}
+
+void TFormMain::ShowApplicationsHelp()
+{
+    TFormMAAppl::ShowHelp();
+}
+
+void TFormMain::RemindBackup()
+{
+    std::unique_ptr<TClassConnectionBase> main = MainConnection();
+    if (!main)
+        return;
+    TClassBackup backup(*Settings, *main);
+    backup.RefreshLists = [this] { RefreshAddressLists(); };
+    backup.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+    backup.BackupReminder();
+}
+
+std::unique_ptr<TClassConnectionBase> TFormMain::MainConnection()
+{
+    if (!GetData())
+        return nullptr;
+    try {
+        return TClassConnectionBase::CreateFor(GetData());
+    } catch (const std::exception &e) {
+        ShowFormError(ExceptionText(e));
+        return nullptr;
+    }
+}
+
+// --- Помощь -----------------------------------------------------------------------------------------
+
+void TFormMain::NHelpClick()
+{
+    std::unique_ptr<IInfoView> view = Ui().CreateInfoView();
+    view->SetCaption(QStringLiteral("Информация"));
+    if (auto *window = dynamic_cast<QWidget *>(view.get()))
+        window->resize(window->width() + 200, window->height() + 150);
+    const TFontStyles bold = fsBold;
+    auto heading = [&view, bold](const QString &text) { view->AddLine(text, 10, bold, Colors::clNavy); };
+    auto line = [&view](const QString &text) { view->AddLine(text, 8); };
+    auto warning = [&view](const QString &text) { view->AddLine(text, 10, 0, Colors::clMaroon); };
+
+    line(QString());
+    heading(QStringLiteral("Последовательность работы с программой:"));
+    line(QStringLiteral("1) Выбрать ЛПУ для которого вносятся участки (кнопка с книжкой напротив строки с ЛПУ)"));
+    line(QStringLiteral("2) Внести список подразделений ЛПУ (меню \"Операции -> Реестр подразделений ЛПУ\"). Если "
+                        "состав подразделений неизвестен, создайте одну запись с кодом \"1\" и наименованием "
+                        "\"Основное подразделение\"."));
+    line(QStringLiteral("3) Внести участковых врачей в реестр (меню \"Операции -> Реестр врачей\")."));
+    line(QStringLiteral("4) Внести участки ЛПУ: клавиша F11, кнопка напротив строки с участком или меню "
+                        "\"Операции -> Реестр участков\" (форма \"Реестр участков ЛПУ\")."));
+    line(QStringLiteral("5) Выбрать участок и внести его адреса в главном окне:"));
+    line(QStringLiteral("     закладка \"Все адреса\" - диапазоны домов, а также улицы и населенные пункты "
+                        "целиком (номер дома 0);"));
+    line(QStringLiteral("     закладки \"Улицы\" и \"Поселки\" - улицы и населенные пункты целиком."));
+    line(QStringLiteral("6) Сформировать файл для ФОМС: меню \"Операции -> В ФОМС: Выгрузить для отправки ВСЕ "
+                        "данные по участкам\". В этом режиме в ФОМС передаются и списки адресов участков на "
+                        "бумаге, заверенные, по отчету \"Список адресов на участке\"."));
+    line(QStringLiteral("7) Если изменились только врачи и подразделения участков: меню \"Операции -> В ФОМС: "
+                        "Выгрузить только обновления по врачам\\подр-ям\"; бумажные списки для этого не нужны."));
+    line(QStringLiteral("8) Отправить файл в ФОМС программой обмена файлами, которую предоставляет ФОМС."));
+    heading(QStringLiteral("Примечание:"));
+    line(QStringLiteral("Адреса можно вносить на нескольких рабочих местах, каждое со своей базой данных; перед "
+                        "отправкой их объединяют в одной базе файлами слияния (меню \"Операции\")."));
+    warning(QStringLiteral("Выгружать файл в ФОМС можно только с рабочего места, имеющего полный состав участков и "
+                           "адресов!!!"));
+    warning(QStringLiteral("После отправки файла в ФОМС просматривайте файлы-ответы, содержащие протокол обработки. "
+                           "Некоторые файлы могут быть отбракованы при приеме, что будет указано в протоколе, "
+                           "включая причину отказа."));
+    line(QString());
+    heading(QStringLiteral("Получение данных из других источников:"));
+    line(QStringLiteral("Данные об участках, которые уже есть в ФОМС, можно загрузить в программу по согласованию "
+                        "с отделом информационных технологий ФОМС."));
+    view->ShowInfo(true, true);
+}
+
+void TFormMain::NHelpApplClick()
+{
+    ShowApplicationsHelp();
+}
+
+void TFormMain::NRemoteClick()
+{
+    // No remote-help program comes with the program: the workplace names
+    // the one it uses in its settings.
+    const QString command = Settings->ReadParam(kRemoteHelpSetting).trimmed();
+    if (command.isEmpty()) {
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Не задана программа удаленного управления:\r\nпараметр ") +
+                                         kRemoteHelpSetting.toUpper() + QStringLiteral(" раздела [LOCAL] в файле\r\n") +
+                                         Settings->SettingsFile,
+                                     QStringLiteral("Ошибка"));
+        return;
+    }
+    QStringList arguments = QProcess::splitCommand(command);
+    const QString program = arguments.isEmpty() ? command : arguments.takeFirst();
+    // A path is taken from the program folder, a bare name from PATH.
+    QString path;
+    QString shown = program;
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo file(QDir(Settings->Folder), program);
+        shown = file.absoluteFilePath();
+        if (file.isFile() && file.isExecutable())
+            path = shown;
+    } else {
+        path = QStandardPaths::findExecutable(program);
+    }
+    if (path.isEmpty()) {
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Не обнаружен файл :\r\n") + shown, QStringLiteral("Ошибка"));
+        return;
+    }
+    if (!QProcess::startDetached(path, arguments, Settings->Folder))
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Не удалось запустить программу:\r\n") + path,
+                                     QStringLiteral("Ошибка"));
+}
+
+QStringList TFormMain::AboutLines()
+{
+    QString databaseVersion;
+    QString server;
+    if (auto connection = TClassConnectionBase::CreateFor(GetData())) {
+        databaseVersion =
+            connection->GetValue(QStringLiteral("select val_str from dbset where name='VERSION'")).toString();
+        // An attachment without a remote protocol is the embedded engine.
+        if (connection->Execute(
+                QStringLiteral("select rdb$get_context('SYSTEM','ENGINE_VERSION'), a.mon$remote_protocol "
+                               "from mon$attachments a where a.mon$attachment_id=current_connection")) &&
+            connection->DataSet() && !connection->DataSet()->IsEmpty()) {
+            const QString protocol = connection->GetFieldValue(1).toString().trimmed();
+            server = QStringLiteral("Firebird. ") + connection->GetFieldValue(0).toString().trimmed() +
+                     QStringLiteral(" (") +
+                     (protocol.isEmpty() ? QStringLiteral("встроенный") : QStringLiteral("сервер, ") + protocol) +
+                     QStringLiteral(")");
+            connection->DataSet()->Close();
+        }
+    }
+    return {QStringLiteral("Версия: ") + Settings->ExeVersion + QStringLiteral(" от ") + Settings->ExeBuildDate +
+                QStringLiteral("."),
+            QStringLiteral("Версия базы: ") + databaseVersion, QStringLiteral("Версия сервера: ") + server,
+            QStringLiteral("Путь к приложению: "), Settings->ExeProgramFolder + Settings->ExeFileName};
+}
+
+void TFormMain::NAboutClick()
+{
+    const QStringList lines = AboutLines();
+    std::unique_ptr<IInfoView> view = Ui().CreateInfoView();
+    view->SetCaption(QStringLiteral("Программа \"") + Settings->ExeProductName + QStringLiteral("\""));
+    if (auto *window = dynamic_cast<QWidget *>(view.get()))
+        window->resize(window->width(), 165);
+    for (int i = 0; i < lines.size(); ++i)
+        view->AddLine(lines.at(i), 8, 0, i == lines.size() - 1 ? Colors::clNavy : Colors::clWindowText);
+    view->ShowInfo(true, true);
+}
