@@ -84,7 +84,7 @@ int RunWindow(int argc, char *argv[])
     window.resize(1024, 700);
     window.show();
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
         if (window.windowHandle() && window.windowHandle()->isExposed()) {
             std::printf("ready\n");
             std::fflush(stdout);

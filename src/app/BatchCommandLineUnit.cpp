@@ -15,7 +15,6 @@ struct TCommandRule {
     const char *required; // of them
     int minArguments;
     int maxArguments; // -1: any number
-    bool available;
 };
 
 // clang-format off
@@ -28,36 +27,36 @@ const TCommandRule kCommands[] = {
      "  appl        новые заявления о прикреплении для ФОМС;\n"
      "  appl-merge  новые заявления, файл для слияния.\n"
      "Подтверждение выгрузки и замена архива с тем же именем принимаются.",
-     "kind lpu out", "kind lpu", 0, 0, true},
+     "kind lpu out", "kind lpu", 0, 0},
     {"merge-sectors", "АРХИВ --lpu КОД [--only GUID,...]",
      "Слияние участков ЛПУ с кодом КОД из файла слияния АРХИВ: загружаются все участки, которые\n"
      "разрешает разметка, или только перечисленные в --only (из тех же).",
-     "lpu only", "lpu", 1, 1, true},
+     "lpu only", "lpu", 1, 1},
     {"merge-appl", "АРХИВ --lpu КОД [--replace guid,policy,person|none]",
      "Слияние заявлений о прикреплении ЛПУ с кодом КОД из файла слияния АРХИВ. --replace: какие\n"
      "прежние заявления заменяются пришедшими: с тем же GUID (по умолчанию), с тем же полисом,\n"
      "на того же человека; none - прежние остаются.",
-     "lpu replace", "lpu", 1, 1, true},
+     "lpu replace", "lpu", 1, 1},
     {"load-references", "ФАЙЛ...",
      "Загрузка справочников LPU.DBF, CITY.DBF, STREET.DBF: отдельными файлами или в архиве ZIP или RAR.",
-     "", "", 1, -1, true},
+     "", "", 1, -1},
     {"backup", "",
      "Резервирование БД: резервная копия в BackUp/ и восстановление из нее на место базы данных.",
-     "", "", 0, 0, true},
+     "", "", 0, 0},
     {"clean-up", "",
      "Очистка \"мусорных\" записей: удаление адресов, не относящихся ни к одному участку.",
-     "", "", 0, 0, true},
+     "", "", 0, 0},
     {"report", "r1 --sector GUID --out ФАЙЛ | r2 --lpu КОД --out ФАЙЛ",
      "Отчет в файл .xlsx: r1 - список адресов на участке, r2 - список неоптимизированных адресов ЛПУ.",
-     "sector lpu out", "out", 1, 1, true},
+     "sector lpu out", "out", 1, 1},
     {"create-server-db", "",
      "Создание базы данных на сервере, указанном в файле настроек (раздел [DATABASE]: SERVER, PORT,\n"
      "PATH), из пустой базы этой версии программы. Существующая база не перезаписывается.",
-     "", "", 0, 0, true},
+     "", "", 0, 0},
     {"check", "ФАЙЛ...",
      "Проверка файла обмена (XML или его архива ZIP/RAR): XSD-схема, контрольная сумма, внутреннее имя\n"
      "по ECP, протокол и версия. Одна строка на каждое несоответствие.",
-     "", "", 1, -1, true},
+     "", "", 1, -1},
 };
 // clang-format on
 
@@ -173,8 +172,7 @@ QString TBatchCommand::ProgramUsage()
     QString text = QStringLiteral("Использование: ") + kProgram + QStringLiteral(" КОМАНДА [ПАРАМЕТРЫ]\n") +
                    QStringLiteral("Пакетная работа с папкой программы \"Кварсель\" без окон.\n\nКоманды:\n");
     for (const TCommandRule &rule : kCommands)
-        text += QStringLiteral("  ") + Synopsis(rule) +
-                (rule.available ? QString() : QStringLiteral("   (пока недоступна)")) + QLatin1Char('\n');
+        text += QStringLiteral("  ") + Synopsis(rule) + QLatin1Char('\n');
     text += QStringLiteral("\n") + kProgram + QStringLiteral(" КОМАНДА --help: описание команды.\n") +
             QStringLiteral("Код завершения: 0 - успешно, 1 - ошибка (описана в выводе), 2 - неверный вызов.\n");
     return text;
@@ -200,9 +198,6 @@ TBatchCommand TBatchCommand::FromArguments(const QStringList &args)
         command.Parse = TParse::Help;
         return command;
     }
-    if (!rule->available)
-        return Wrong(command, QStringLiteral("Команда ") + name + QStringLiteral(" пока недоступна в этой сборке."));
-
     const QStringList options = Words(rule->options);
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);

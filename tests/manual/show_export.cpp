@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
 
     // Whatever waits for the user is cancelled once it has been looked at.
     QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [] {
+    QObject::connect(&cancel, &QTimer::timeout, &cancel, [] {
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
     });

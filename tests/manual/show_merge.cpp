@@ -150,14 +150,14 @@ int main(int argc, char *argv[])
         return 1;
 
     QTimer close;
-    QObject::connect(&close, &QTimer::timeout, [] {
+    QObject::connect(&close, &QTimer::timeout, &close, [] {
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
     });
     close.start(seconds * 1000);
     // The archive is read in once the window is up.
     QTimer open;
-    QObject::connect(&open, &QTimer::timeout, [&] {
+    QObject::connect(&open, &QTimer::timeout, &open, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         bool done = false;
         if (auto *form = qobject_cast<TFormSectUnion *>(modal); form && form->Merge())

@@ -71,8 +71,6 @@ TFormMain::TFormMain(QWidget *parent) : TFormBase(parent)
     FormStorageBase.Active = true;
 
     Settings = MakeObject<TClassMainSettings>();
-    if (!TamperChecksPassed())
-        Settings->StopRequested = true;
     // The registries keep their column widths in the settings of the run.
     TFormRegistry::SetSettings(Settings.get());
 
@@ -288,10 +286,10 @@ void TFormMain::BuildMenus()
     bind(NSectorReestr, [this] { NSectorReestrClick(); });
     bind(NDoctorReestr, [this] { NDoctorReestrClick(); });
     bind(NDeptReestr, [this] { NDeptReestrClick(); });
-    bind(NExportMerge, [this] { ExportClick(1); });
+    bind(NExportMerge, [this] { ExportClick(UnitUploadSector::kSectorMerge); });
     bind(NLoadMerge, [this] { NLoadMergeClick(); });
-    bind(NExportDoctDept, [this] { ExportClick(3); });
-    bind(NExportAll, [this] { ExportClick(2); });
+    bind(NExportDoctDept, [this] { ExportClick(UnitUploadSector::kSectorAttributes); });
+    bind(NExportAll, [this] { ExportClick(UnitUploadSector::kSectorFund); });
     bind(NLoadRef, [this] { NLoadRefClick(); });
     bind(NBackup, [this] { NBackupClick(); });
     bind(NCleanUp, [this] { NCleanUpClick(); });
@@ -603,12 +601,4 @@ void TFormMain::ActionDelExecute()
         return;
     ActiveList()->ActionDel->trigger();
     RefreshAddressLists();
-}
-
-// Two checks against a tampered program ran here where the program was
-// first built; what they looked at has no counterpart in a build installed
-// from its own package, so both pass.
-bool TFormMain::TamperChecksPassed() const
-{
-    return true;
 }

@@ -166,7 +166,6 @@ public:
     // --- the screens these items open; each runs once its item's checks
     // have passed, and the window refreshes its lists afterwards.
     void RunApplications();
-    void RunExport(int kind);
     void RunMergeSectors();
     void RunReferenceLoading();
     void RunBackup();
@@ -209,8 +208,6 @@ private:
     std::unique_ptr<TClassConnectionBase> MainConnection();
     // The first column of the first row of a statement; -1 (reason shown) when it fails.
     int CountOf(const QString &sql);
-    // The guards against a tampered program; false stops the start.
-    bool TamperChecksPassed() const;
 
     bool m_prepared = false;
     bool m_preparing = false;

@@ -188,16 +188,9 @@ void TFormMain::NDeptReestrClick()
 
 void TFormMain::ExportClick(int kind)
 {
-    if (!Settings->PrivFunc->Check7z(QStringLiteral("Отгрузка файла слияния.")))
-        return;
-    if (!RequireLpu())
-        return;
-    if ((kind == 2 || kind == 3) && !Lpu().master) {
-        TClassCFDialog::ShowErrorBox(QStringLiteral("Можно отгружать участки только для ЛПУ-фондодержателей!"),
-                                     QStringLiteral("Ошибка"));
-        return;
-    }
-    RunExport(kind);
+    // The same entry as the batch program's: the archive support, the
+    // institution and, for the fund's files, a fund holder are checked there.
+    UnitUploadSector::ExportSectorsFromMenu(*Settings, &Lpu(), kind);
     RefreshAddressLists();
 }
 
@@ -270,12 +263,6 @@ void TFormMain::ReportClick(int number)
 void TFormMain::RunApplications()
 {
     TFormMAAppl::OpenForLpu(this, GetData(), &Lpu(), Settings.get());
-}
-
-void TFormMain::RunExport(int kind)
-{
-    // The window has made the checks of the item already.
-    UnitUploadSector::UploadSectors(Lpu(), kind);
 }
 
 void TFormMain::RunMergeSectors()

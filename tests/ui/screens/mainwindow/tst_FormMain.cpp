@@ -188,7 +188,7 @@ private Q_SLOTS:
         // The user closes the window once it is up.
         bool databaseHanded = false;
         QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
+        QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *form = qobject_cast<TFormMain *>(w); form && form->isVisible()) {
                     databaseHanded = form->GetData() == TDM::Instance()->DatabaseComponent();
