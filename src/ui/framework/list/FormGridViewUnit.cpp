@@ -99,6 +99,27 @@ QAction *TFormGridView::NewAction(const char *name, const QKeySequence &shortcut
     return action;
 }
 
+TFormGridView::TRowActions TFormGridView::NewRowActions(const std::function<void(int)> &modify,
+                                                        const std::function<void()> &remove)
+{
+    auto newAction = [this](const char *name, const QString &caption, Qt::Key key) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    TRowActions actions;
+    actions.Add = newAction("ActionAdd", QStringLiteral("Добавить(F2)"), Qt::Key_F2);
+    actions.Edit = newAction("ActionEdit", QStringLiteral("Изменить(F4)"), Qt::Key_F4);
+    actions.Del = newAction("ActionDel", QStringLiteral("Удалить(F3)"), Qt::Key_F3);
+    connect(actions.Add, &QAction::triggered, this, [modify] { modify(0); });
+    connect(actions.Edit, &QAction::triggered, this, [modify] { modify(1); });
+    connect(actions.Del, &QAction::triggered, this, [remove] { remove(); });
+    return actions;
+}
+
 void TFormGridView::SetData(TComponent *component)
 {
     TFormBase::SetData(component);

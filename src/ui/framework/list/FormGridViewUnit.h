@@ -2,6 +2,8 @@
 
 #include "ui/framework/forms/FormBaseUnit.h"
 
+#include <functional>
+
 class QFrame;
 class QPushButton;
 class TField;
@@ -58,6 +60,17 @@ public:
     virtual void ActionFilterSelectExecute();
     virtual void ActionFilterRefreshExecute();
     virtual void ActionFilterClearExecute();
+
+protected:
+    // The add (F2), change (F4) and delete (F3) actions of a list whose rows
+    // the user changes ("Добавить(F2)", ...), as shortcuts of the window:
+    // modify gets tag 0 to add and 1 to change.
+    struct TRowActions {
+        QAction *Add = nullptr;
+        QAction *Edit = nullptr;
+        QAction *Del = nullptr;
+    };
+    TRowActions NewRowActions(const std::function<void(int)> &modify, const std::function<void()> &remove);
 
 private:
     QAction *NewAction(const char *name, const QKeySequence &shortcut, void (TFormGridView::*handler)());

@@ -7,6 +7,7 @@
 #include "domain/ClassSectorUnit.h"
 #include "domain/SectorAddressBookUnit.h"
 #include "domain/SqlLiteralUnit.h"
+#include "foundation/ClassCFStringUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/frames/FrameBaseEditUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
@@ -30,15 +31,6 @@ TFrameBaseEdit *NewFilterEdit(const QString &name, const QString &caption, int m
     frame->SetCharCase(TFrameBaseEdit::ecUpperCase);
     frame->setFixedWidth(130);
     return frame;
-}
-
-QString KeepHouseDigits(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    return digits;
 }
 
 } // namespace
@@ -67,20 +59,11 @@ TFormSectorAddrBase::TFormSectorAddrBase(QWidget *parent)
     FrGrid->AddToolPanel(TE_Panel);
     FrGrid->SetToolPanelFirst(false);
 
-    auto newAction = [this](const char *name, const QString &caption, int key) {
-        auto *action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(QKeySequence(key));
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    ActionAdd = newAction("ActionAdd", QStringLiteral("Добавить(F2)"), Qt::Key_F2);
-    ActionEdit = newAction("ActionEdit", QStringLiteral("Изменить(F4)"), Qt::Key_F4);
-    ActionDel = newAction("ActionDel", QStringLiteral("Удалить(F3)"), Qt::Key_F3);
-    connect(ActionAdd, &QAction::triggered, this, [this] { ActionModifyExecute(0); });
-    connect(ActionEdit, &QAction::triggered, this, [this] { ActionModifyExecute(1); });
-    connect(ActionDel, &QAction::triggered, this, [this] { ActionDelExecute(); });
+    const TRowActions actions =
+        NewRowActions([this](int tag) { ActionModifyExecute(tag); }, [this] { ActionDelExecute(); });
+    ActionAdd = actions.Add;
+    ActionEdit = actions.Edit;
+    ActionDel = actions.Del;
     connect(TE_BBAdd, &QPushButton::clicked, ActionAdd, &QAction::trigger);
     connect(TE_BBEdit, &QPushButton::clicked, ActionEdit, &QAction::trigger);
     connect(TE_BBDel, &QPushButton::clicked, ActionDel, &QAction::trigger);
@@ -196,10 +179,10 @@ void TFormSectorAddrBase::AF_Update()
     else
         FrGrid->SetWherePart(1, QStringLiteral(" and s.guid='") + Sector->guid + QStringLiteral("'"));
 
-    const QString from = KeepHouseDigits(AF_FrHomeFrom->Text());
+    const QString from = TClassCFString::KeepChars(AF_FrHomeFrom->Text(), QStringLiteral("0123456789"));
     AF_FrHomeFrom->SetText(from);
     FrGrid->SetWherePart(2, from.isEmpty() ? QString() : QStringLiteral(" and sa.house>=") + from);
-    const QString to = KeepHouseDigits(AF_FrHomeTo->Text());
+    const QString to = TClassCFString::KeepChars(AF_FrHomeTo->Text(), QStringLiteral("0123456789"));
     AF_FrHomeTo->SetText(to);
     FrGrid->SetWherePart(3, to.isEmpty() ? QString() : QStringLiteral(" and sa.house<=") + to);
     QString index;
@@ -321,4 +304,93 @@ bool TFormSectorAddrBase::CommitOrFail(const QString &lead)
         return true;
     Fail(lead + (connection ? connection->Errors().GetText() : QString()));
     return false;
+}
+
+// --- whole places -------------------------------------------------------------------------------
+
+void TFormSectorAddrBase::AddWholePlace(const TWholePlace &place)
+{
+    if (!SectorReady())
+        return;
+    TClassAddress &work = Address();
+    work.Clear();
+    std::unique_ptr<TFormGetAddress> dialog = NewAddressDialog();
+    dialog->Address().Assign(&work);
+    if (place.Street)
+        dialog->Address().SetStreetEnabled(true);
+    if (dialog->exec() != mrOk)
+        return;
+    TClassAddress &chosen = dialog->Address();
+    if ((chosen.street_id() == QLatin1String("0000")) == place.Street) {
+        Ui().MessageDialog(place.WrongChoice, place.WrongChoiceTitle, mbOK, place.WrongChoiceKind);
+        return;
+    }
+    const auto whole = HasWholeStreet(chosen);
+    if (!whole)
+        return;
+    if (*whole) {
+        Ui().MessageDialog(QStringLiteral("Уже имеется данная улица\\поселок\r\nс номером дома 0 - вся улица\\поселок"),
+                           place.HeldTitle, mbOK, place.HeldKind);
+        return;
+    }
+    AddWhole(chosen, place);
+    FrGrid->OpenList(true);
+}
+
+void TFormSectorAddrBase::AddWhole(TClassAddress &address, const TWholePlace &place)
+{
+    if (place.Street) {
+        address.SetHouse(QStringLiteral("0"));
+        address.SetHouseIndex(QString());
+    }
+    const QString street = place.Street ? address.street_id() : QString();
+    const QString text = address.GetAddressText(false);
+    TSectorAddressBook &book = Book();
+    const auto crossing = book.IntersectionsOf(address.city_id(), street);
+    if (!crossing) {
+        Fail(place.NotAdded + book.Errors().GetText());
+        return;
+    }
+    if (*crossing != 0 && AskIntersection(place.CrossingLead, text) != mrYes)
+        return;
+    const auto rows = HasRowsOf(address, place.Street);
+    if (!rows)
+        return;
+    int added = 0;
+    if (!*rows || OfferDeleteRows(address, place.Street)) {
+        TSectorAddressBook &writer = Book();
+        if (!writer.InsertHouses(address.city_id(), place.Street ? street : QStringLiteral("0000"),
+                                 {QStringLiteral("0")}))
+            Fail(place.NotAdded + writer.Errors().GetText());
+        else if (CommitOrFail(place.NotAdded))
+            added = 1;
+    }
+    ShowSummary(1, added);
+}
+
+void TFormSectorAddrBase::DeleteWholePlace(const TWholePlace &place)
+{
+    if (!SectorReady() || !FrGrid->HasData())
+        return;
+    TClassAddress &work = Address();
+    try {
+        if (place.Street)
+            work.SetHouseEnabled(false);
+        work.SetCode(
+            FrGrid->FieldByName(QStringLiteral("city_id")).AsString() +
+            (place.Street ? FrGrid->FieldByName(QStringLiteral("street_id")).AsString() : QStringLiteral("0000")));
+    } catch (const std::exception &e) {
+        ShowFormError(ExceptionText(e));
+        return;
+    }
+    const QString text = place.DeleteWarning + Sector->GetCaption(place.SectorCaptionForm) + place.PlaceLabel +
+                         work.GetAddressText(false) + QStringLiteral("\r\nПРОДОЛЖИТЬ ОПЕРАЦИЮ?");
+    if (Ui().MessageDialog(text, QStringLiteral("Удаление"), mbYes | mbNo, mtWarning) == mrYes) {
+        TSectorAddressBook &book = Book();
+        if (book.DeleteRowsOf(work.city_id(), place.Street ? work.street_id() : QString()))
+            CommitOrFail(QStringLiteral("Ошибка при удалении данных!!!\r\n"));
+        else
+            Fail(QStringLiteral("Ошибка при удалении данных!!!"));
+    }
+    FrGrid->OpenList(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/UiSeamUnit.h"
 #include "ui/framework/list/FormGridViewUnit.h"
 
 #include <memory>
@@ -100,9 +101,40 @@ protected:
     // Commits; false (rolled back, reason shown) when the commit fails.
     bool CommitOrFail(const QString &lead);
 
+    // What the lists of whole places (a street held whole, or a
+    // settlement held whole: house 0) say and do differently; the two
+    // lists give theirs to the work below.
+    struct TWholePlace {
+        // A street of a settlement; otherwise the settlement itself.
+        bool Street = false;
+        // The box when the address dialog gave the other kind of place.
+        QString WrongChoice;
+        QString WrongChoiceTitle;
+        TMsgDlgType WrongChoiceKind = mtError;
+        // The box when the place is held whole already.
+        QString HeldTitle;
+        TMsgDlgType HeldKind = mtWarning;
+        // The lead of the question when another sector serves the place.
+        QString CrossingLead;
+        // The lead of a failure to add ("Улица не добавлена.\r\n").
+        QString NotAdded;
+        // The warning before a deletion, the sector's caption form in it and
+        // the label of the place ("\r\nУлица: ").
+        QString DeleteWarning;
+        int SectorCaptionForm = 0;
+        QString PlaceLabel;
+    };
+    // F2 of such a list: the address dialog, then the place added whole
+    // (its rows of single houses deleted when the user agrees).
+    void AddWholePlace(const TWholePlace &place);
+    // F3 of such a list: the place of the current row with all its rows.
+    void DeleteWholePlace(const TWholePlace &place);
+
     bool m_setUp = false;
 
 private:
+    void AddWhole(TClassAddress &address, const TWholePlace &place);
+
     std::unique_ptr<TClassAddress> m_address;
     std::unique_ptr<TSectorAddressBook> m_book;
 };

@@ -1,13 +1,8 @@
 #include "ui/screens/addresses/FormSectorAddrNPUnit.h"
 
-#include "database/ClassConnectionBaseUnit.h"
-#include "database/DataSetUnit.h"
 #include "domain/ClassAddressUnit.h"
-#include "domain/ClassSectorUnit.h"
-#include "domain/SectorAddressBookUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
-#include "ui/screens/addresses/FormGetAddressUnit.h"
 
 #include <QPushButton>
 
@@ -30,6 +25,24 @@ const QString kList = QStringLiteral(
     "ma_doct_v d on d.lpunpp=s.lpunpp and d.ss=s.doct_ss where substring(sa.city_id from 9 for 3)<>'000' "
     ":wherereplace: group by sa.guid,s.idsect,s.atp,st.nameshort,case s.atp when 0 then 'Взр' when 1 then 'Дет' when "
     "2 then 'Взр и дет' else '!Ошибка!' end,sa.city_id,d.dlabel,s.doct_ss,s.dept_id");
+
+TFormSectorAddrBase::TWholePlace Settlements()
+{
+    TFormSectorAddrBase::TWholePlace place;
+    place.Street = false;
+    place.WrongChoice = QStringLiteral("Нужно выбрать НАСЕЛЕННЫЙ ПУНКТ а не улицу!");
+    place.WrongChoiceTitle = QStringLiteral("Ошибка ввода");
+    place.WrongChoiceKind = mtError;
+    place.HeldTitle = QString();
+    place.HeldKind = mtCustom;
+    place.CrossingLead = QStringLiteral("Данный адрес:");
+    place.NotAdded = QStringLiteral("Населенный пункт не добавлен.\r\n");
+    place.DeleteWarning = QStringLiteral("ВНИМАНИЕ!!! При удалении поселка будут удалены\r\nвсе ранее внесенные "
+                                         "дома для этого населенного пункта.\r\nУчасток: ");
+    place.SectorCaptionForm = 0;
+    place.PlaceLabel = QStringLiteral("\r\nПоселок: ");
+    return place;
+}
 
 } // namespace
 
@@ -70,85 +83,11 @@ void TFormSectorAddrNP::SetupList()
 
 void TFormSectorAddrNP::ActionModifyExecute(int tag)
 {
-    if (tag != 0 || !SectorReady())
-        return;
-    TClassAddress &work = Address();
-    work.Clear();
-    std::unique_ptr<TFormGetAddress> dialog = NewAddressDialog();
-    dialog->Address().Assign(&work);
-    if (dialog->exec() != mrOk)
-        return;
-    TClassAddress &chosen = dialog->Address();
-    if (chosen.street_id() != QLatin1String("0000")) {
-        Ui().MessageDialog(QStringLiteral("Нужно выбрать НАСЕЛЕННЫЙ ПУНКТ а не улицу!"), QStringLiteral("Ошибка ввода"),
-                           mbOK, mtError);
-        return;
-    }
-    const auto whole = HasWholeStreet(chosen);
-    if (!whole)
-        return;
-    if (*whole) {
-        Ui().MessageDialog(QStringLiteral("Уже имеется данная улица\\поселок\r\nс номером дома 0 - вся улица\\поселок"),
-                           QString(), mbOK, mtCustom);
-        return;
-    }
-    AddSettlement(chosen);
-    FrGrid->OpenList(true);
-}
-
-void TFormSectorAddrNP::AddSettlement(TClassAddress &address)
-{
-    const QString text = address.GetAddressText(false);
-    TSectorAddressBook &book = Book();
-    const auto crossing = book.IntersectionsOf(address.city_id(), QString());
-    if (!crossing) {
-        Fail(QStringLiteral("Населенный пункт не добавлен.\r\n") + book.Errors().GetText());
-        return;
-    }
-    if (*crossing != 0 && AskIntersection(QStringLiteral("Данный адрес:"), text) != mrYes)
-        return;
-    const auto rows = HasRowsOf(address, false);
-    if (!rows)
-        return;
-    int added = 0;
-    if (!*rows || OfferDeleteRows(address, false)) {
-        TSectorAddressBook &writer = Book();
-        if (!writer.InsertHouses(address.city_id(), QStringLiteral("0000"), {QStringLiteral("0")}))
-            Fail(QStringLiteral("Населенный пункт не добавлен.\r\n") + writer.Errors().GetText());
-        else if (CommitOrFail(QStringLiteral("Населенный пункт не добавлен.\r\n")))
-            added = 1;
-    }
-    ShowSummary(1, added);
+    if (tag == 0)
+        AddWholePlace(Settlements());
 }
 
 void TFormSectorAddrNP::ActionDelExecute()
 {
-    if (!SectorReady() || !FrGrid->HasData())
-        return;
-    TClassAddress &work = Address();
-    try {
-        work.SetCode(FrGrid->FieldByName(QStringLiteral("city_id")).AsString() + QStringLiteral("0000"));
-    } catch (const std::exception &e) {
-        ShowFormError(ExceptionText(e));
-        return;
-    }
-    const QString text =
-        QStringLiteral("ВНИМАНИЕ!!! При удалении поселка будут удалены\r\nвсе ранее внесенные дома для этого "
-                       "населенного пункта.\r\nУчасток: ") +
-        Sector->GetCaption(0) + QStringLiteral("\r\nПоселок: ") + work.GetAddressText(false) +
-        QStringLiteral("\r\nПРОДОЛЖИТЬ ОПЕРАЦИЮ?");
-    if (Ui().MessageDialog(text, QStringLiteral("Удаление"), mbYes | mbNo, mtWarning) == mrYes) {
-        TSectorAddressBook &book = Book();
-        if (!book.DeleteRowsOf(work.city_id(), QString())) {
-            if (TClassConnectionBase *connection = FrGrid->ExecConnection())
-                connection->Rollback();
-            ShowFormError(QStringLiteral("Ошибка при удалении данных!!!"));
-        } else if (TClassConnectionBase *connection = FrGrid->ExecConnection()) {
-            if (!connection->Commit()) {
-                connection->Rollback();
-                ShowFormError(QStringLiteral("Ошибка при удалении данных!!!"));
-            }
-        }
-    }
-    FrGrid->OpenList(true);
+    DeleteWholePlace(Settlements());
 }

@@ -15,7 +15,4 @@ public:
     void SetupList() override;
     void ActionModifyExecute(int tag) override;
     void ActionDelExecute() override;
-
-    // The dialog's settlement as a whole settlement of the sector.
-    void AddSettlement(TClassAddress &address);
 };

@@ -1,13 +1,8 @@
 #include "ui/screens/addresses/FormSectorAddrSTUnit.h"
 
-#include "database/ClassConnectionBaseUnit.h"
-#include "database/DataSetUnit.h"
 #include "domain/ClassAddressUnit.h"
-#include "domain/ClassSectorUnit.h"
-#include "domain/SectorAddressBookUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
-#include "ui/screens/addresses/FormGetAddressUnit.h"
 
 #include <QPushButton>
 
@@ -27,6 +22,24 @@ const QString kList = QStringLiteral(
     "ma_doct_v d on d.lpunpp=s.lpunpp and d.ss=s.doct_ss where sa.street_id<>'0000' :wherereplace: group by "
     "sa.guid,s.idsect,st.nameshort,s.atp,case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else "
     "'!Ошибка!' end,sa.city_id,sa.street_id,d.dlabel,s.doct_ss,s.dept_id");
+
+TFormSectorAddrBase::TWholePlace Streets()
+{
+    TFormSectorAddrBase::TWholePlace place;
+    place.Street = true;
+    place.WrongChoice = QStringLiteral("Нужно выбрать УЛИЦУ в поселке\\городе\r\nа не населенный пункт целиком!");
+    place.WrongChoiceTitle = QStringLiteral("Ошибка");
+    place.WrongChoiceKind = mtError;
+    place.HeldTitle = QStringLiteral("Внимание");
+    place.HeldKind = mtWarning;
+    place.CrossingLead = QStringLiteral("Данная улица:");
+    place.NotAdded = QStringLiteral("Улица не добавлена.\r\n");
+    place.DeleteWarning = QStringLiteral("ВНИМАНИЕ!!! При удалении улицы будут удалены\r\nвсе ранее внесенные дома "
+                                         "для этой улицы.\r\nУчасток: ");
+    place.SectorCaptionForm = 1;
+    place.PlaceLabel = QStringLiteral("\r\nУлица: ");
+    return place;
+}
 
 } // namespace
 
@@ -68,84 +81,11 @@ void TFormSectorAddrST::SetupList()
 
 void TFormSectorAddrST::ActionModifyExecute(int tag)
 {
-    if (tag != 0 || !SectorReady())
-        return;
-    TClassAddress &work = Address();
-    work.Clear();
-    std::unique_ptr<TFormGetAddress> dialog = NewAddressDialog();
-    dialog->Address().Assign(&work);
-    dialog->Address().SetStreetEnabled(true);
-    if (dialog->exec() != mrOk)
-        return;
-    TClassAddress &chosen = dialog->Address();
-    if (chosen.street_id() == QLatin1String("0000")) {
-        Ui().MessageDialog(QStringLiteral("Нужно выбрать УЛИЦУ в поселке\\городе\r\nа не населенный пункт целиком!"),
-                           QStringLiteral("Ошибка"), mbOK, mtError);
-        return;
-    }
-    const auto whole = HasWholeStreet(chosen);
-    if (!whole)
-        return;
-    if (*whole) {
-        Ui().MessageDialog(QStringLiteral("Уже имеется данная улица\\поселок\r\nс номером дома 0 - вся улица\\поселок"),
-                           QStringLiteral("Внимание"), mbOK, mtWarning);
-        return;
-    }
-    AddStreet(chosen);
-    FrGrid->OpenList(true);
-}
-
-void TFormSectorAddrST::AddStreet(TClassAddress &address)
-{
-    address.SetHouse(QStringLiteral("0"));
-    address.SetHouseIndex(QString());
-    const QString text = address.GetAddressText(false);
-    TSectorAddressBook &book = Book();
-    const auto crossing = book.IntersectionsOf(address.city_id(), address.street_id());
-    if (!crossing) {
-        Fail(QStringLiteral("Улица не добавлена.\r\n") + book.Errors().GetText());
-        return;
-    }
-    if (*crossing != 0 && AskIntersection(QStringLiteral("Данная улица:"), text) != mrYes)
-        return;
-    const auto rows = HasRowsOf(address, true);
-    if (!rows)
-        return;
-    int added = 0;
-    if (!*rows || OfferDeleteRows(address, true)) {
-        TSectorAddressBook &writer = Book();
-        if (!writer.InsertHouses(address.city_id(), address.street_id(), {QStringLiteral("0")}))
-            Fail(QStringLiteral("Улица не добавлена.\r\n") + writer.Errors().GetText());
-        else if (CommitOrFail(QStringLiteral("Улица не добавлена.\r\n")))
-            added = 1;
-    }
-    ShowSummary(1, added);
+    if (tag == 0)
+        AddWholePlace(Streets());
 }
 
 void TFormSectorAddrST::ActionDelExecute()
 {
-    if (!SectorReady() || !FrGrid->HasData())
-        return;
-    TClassAddress &work = Address();
-    try {
-        work.SetHouseEnabled(false);
-        work.SetCode(FrGrid->FieldByName(QStringLiteral("city_id")).AsString() +
-                     FrGrid->FieldByName(QStringLiteral("street_id")).AsString());
-    } catch (const std::exception &e) {
-        ShowFormError(ExceptionText(e));
-        return;
-    }
-    const QString text =
-        QStringLiteral("ВНИМАНИЕ!!! При удалении улицы будут удалены\r\nвсе ранее внесенные дома для этой "
-                       "улицы.\r\nУчасток: ") +
-        Sector->GetCaption(1) + QStringLiteral("\r\nУлица: ") + work.GetAddressText(false) +
-        QStringLiteral("\r\nПРОДОЛЖИТЬ ОПЕРАЦИЮ?");
-    if (Ui().MessageDialog(text, QStringLiteral("Удаление"), mbYes | mbNo, mtWarning) == mrYes) {
-        TSectorAddressBook &book = Book();
-        if (book.DeleteRowsOf(work.city_id(), work.street_id()))
-            CommitOrFail(QStringLiteral("Ошибка при удалении данных!!!\r\n"));
-        else
-            Fail(QStringLiteral("Ошибка при удалении данных!!!"));
-    }
-    FrGrid->OpenList(true);
+    DeleteWholePlace(Streets());
 }

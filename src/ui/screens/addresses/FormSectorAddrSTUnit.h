@@ -15,7 +15,4 @@ public:
     void SetupList() override;
     void ActionModifyExecute(int tag) override;
     void ActionDelExecute() override;
-
-    // The dialog's street as a whole street of the sector.
-    void AddStreet(TClassAddress &address);
 };

@@ -6,6 +6,7 @@
 #include "domain/ClassMADeptUnit.h"
 #include "domain/RegistryChangesUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
+#include "foundation/ClassCFStringUnit.h"
 #include "foundation/ClassParamUnit.h"
 #include "ui/framework/forms/FormFrameArrayUnit.h"
 #include "ui/framework/frames/FrameBaseEditUnit.h"
@@ -31,10 +32,7 @@ const QString kError = QStringLiteral("Ошибка");
 // The code as a plain number: digits only, no leading zeros; -1 when none.
 QString PlainCode(const QString &text)
 {
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
+    QString digits = TClassCFString::KeepChars(text, QStringLiteral("0123456789"));
     if (digits.isEmpty())
         return QStringLiteral("-1");
     while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
@@ -70,12 +68,7 @@ TFormMADept::TFormMADept(QWidget *parent) : TFormRegistry(parent), m_dept(MakeOb
     FrGrid->SetKeyFields({QStringLiteral("lpunpp"), QStringLiteral("dept_id")});
 }
 
-TFormMADept::~TFormMADept()
-{
-    if (Settings() && m_configured)
-        Settings()->WriteParam(QStringLiteral("Forms"), QStringLiteral("MADept.FilterIndex"),
-                               FrFilter->CBFind->currentIndex());
-}
+TFormMADept::~TFormMADept() = default;
 
 void TFormMADept::SetData(TComponent *component)
 {
@@ -105,13 +98,7 @@ void TFormMADept::FormShow()
         FrFilter->SetFilterCaptions({QStringLiteral("По коду подразд-я"), QStringLiteral("По наименованию")});
         FrFilter->SetFilterFields({QStringLiteral("t.dept_id"), QStringLiteral("t.name")});
         FrFilter->SetFilterKinds({QStringLiteral("starting"), QStringLiteral("like")});
-        if (Settings()) {
-            bool ok = false;
-            const int index =
-                Settings()->ReadParam(QStringLiteral("Forms"), QStringLiteral("MADept.FilterIndex")).toInt(&ok);
-            if (ok && index >= 0 && index < FrFilter->CBFind->count())
-                FrFilter->CBFind->setCurrentIndex(index);
-        }
+        KeepFilterIndex(QStringLiteral("MADept.FilterIndex"));
         m_configured = true;
     }
     TFormGridView::FormShow();
@@ -127,26 +114,20 @@ void TFormMADept::ActionOkExecute()
 
 void TFormMADept::ActionModifyExecute(int tag)
 {
-    if ((tag == 1 && !CanEdit) || (tag == 0 && !CanAdd))
+    if (!MayModify(tag))
         return;
     auto dept = MakeObject<TClassMADept>(GetData());
     if (tag == 1) {
-        if (!FrGrid->HasData())
-            return;
         if (!dept->Load(FrGrid->FieldByName(QStringLiteral("lpunpp")).AsInteger(), RowText("dept_id"))) {
             TClassCFDialog::ShowErrorBox(QStringLiteral("Подразделение было удалено!!!"), kError);
-            FrGrid->ExecConnection()->Commit();
-            FrGrid->OpenList(true);
+            ReopenAfterGone();
             return;
         }
     } else {
         dept->Lpu().Assign(&Lpu());
     }
     const std::unique_ptr<TClassMADept> saved = EditDept(this, GetData(), *dept);
-    if (saved)
-        FrGrid->OpenAt({QString::number(saved->Lpu().CodeAsInt()), saved->dept_id});
-    else
-        FrGrid->OpenList(true);
+    ReopenAfterEdit(saved ? QStringList{QString::number(saved->Lpu().CodeAsInt()), saved->dept_id} : QStringList());
 }
 
 void TFormMADept::ActionDelExecute()
@@ -195,65 +176,45 @@ std::unique_ptr<TClassMADept> TFormMADept::EditDept(QWidget *parent, TComponent 
     auto work = MakeObject<TClassMADept>(component);
     work->Assign(&dept);
     const bool isNew = dept.IsEmpty();
-    const auto showWork = [&] {
-        frCode->SetText(work->dept_id);
-        frName->SetText(work->name);
+    TClassMADept &entry = *work;
+    TEditSteps<TClassMADept> steps;
+    steps.Show = [&] {
+        frCode->SetText(entry.dept_id);
+        frName->SetText(entry.name);
     };
-    if (!isNew) {
-        work->RememberKey();
-        showWork();
-    }
-    for (;;) {
-        if (form->exec() != QDialog::Accepted)
-            return nullptr;
+    steps.Take = [&] {
         const QString code = PlainCode(frCode->Text());
         frCode->SetText(code == QLatin1String("-1") ? QString() : code);
         frName->SetText(frName->Text().trimmed());
         if (code.toLongLong() <= 0 || frName->Text().isEmpty()) {
             TClassCFDialog::ShowErrorBox(
                 QStringLiteral("Имеются пустые обязательные значения!\r\nКод(число) и наименование."), kError);
-            continue;
+            return TTaken::Again;
         }
-        const QString unrepresentable =
-            RegistryChanges::UnrepresentableMessage({{QStringLiteral("Наимен-е"), frName->Text()}});
-        if (!unrepresentable.isEmpty()) {
-            TClassCFDialog::ShowErrorBox(unrepresentable, kError);
-            continue;
-        }
-        work->dept_id = code;
-        work->name = frName->Text();
-        work->Validate();
-        if (work->Errors().Count() > 0) {
-            TClassCFDialog::ShowErrorBox(work->Errors().GetText(), kError);
-            continue;
-        }
-        if (work->Warnings().Count() > 0 &&
-            TClassCFDialog::ConfirmBox(work->Warnings().GetText() + QStringLiteral("\r\nПРОДОЛЖИТЬ ОПЕРАЦИЮ?"),
-                                       QStringLiteral("Выбор")) != mrOk)
-            continue;
-        auto connection = TClassConnectionBase::CreateFor(component);
-        TClassErrorItem errors;
-        bool changedElsewhere = false;
-        if (!RegistryChanges::SaveDept(*connection, *work, isNew, errors, &changedElsewhere)) {
-            if (changedElsewhere) {
-                auto stored = MakeObject<TClassMADept>(component);
-                const bool found = stored->Load(work->Lpu().CodeAsInt(), work->OldKey);
-                const TChangedElsewhere choice =
-                    ResolveChangedElsewhere(*work, found ? stored.get() : nullptr, stored->GetLabel(),
-                                            QStringLiteral("Подразделение удалено на другом рабочем месте."));
-                if (choice == TChangedElsewhere::Gone)
-                    return nullptr;
-                if (choice == TChangedElsewhere::ShowStored)
-                    showWork();
-                continue;
-            }
-            TClassCFDialog::ShowErrorBox(
-                QStringLiteral("Не удалось вставить\\изменить запись!!!\r\nВозможно есть дублирующее значение."),
-                kError);
-            continue;
-        }
-        return work;
+        entry.dept_id = code;
+        entry.name = frName->Text();
+        return TTaken::GoOn;
+    };
+    steps.TypedTexts = [&] { return QList<QPair<QString, QString>>{{QStringLiteral("Наимен-е"), entry.name}}; };
+    steps.ConfirmWarnings = true;
+    steps.Save = [&] {
+        return SaveEntry(component, [&](TClassConnectionBase &connection, TClassErrorItem &errors, bool *changed) {
+            return RegistryChanges::SaveDept(connection, entry, isNew, errors, changed);
+        });
+    };
+    steps.LoadStored = [&]() -> std::unique_ptr<TClassMADept> {
+        auto stored = MakeObject<TClassMADept>(component);
+        if (!stored->Load(entry.Lpu().CodeAsInt(), entry.OldKey))
+            return nullptr;
+        return stored;
+    };
+    steps.Caption = [](const TClassMADept &stored) { return stored.GetLabel(); };
+    steps.GoneText = QStringLiteral("Подразделение удалено на другом рабочем месте.");
+    if (!isNew) {
+        work->RememberKey();
+        steps.Show();
     }
+    return RunEditLoop(*form, std::move(work), steps);
 }
 
 std::unique_ptr<TClassMADept> TFormMADept::OpenDeptRegistry(TComponent *component, const TClassLpu &lpu,

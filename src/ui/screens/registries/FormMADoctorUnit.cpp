@@ -6,6 +6,7 @@
 #include "domain/ClassMADoctorUnit.h"
 #include "domain/RegistryChangesUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
+#include "foundation/ClassCFStringUnit.h"
 #include "foundation/ClassParamUnit.h"
 #include "ui/framework/forms/FormFrameArrayUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
@@ -42,15 +43,6 @@ QSet<QChar> NameChars()
     return chars;
 }
 
-QString DigitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    return digits;
-}
-
 } // namespace
 
 TFormMADoctor::TFormMADoctor(QWidget *parent) : TFormRegistry(parent), m_doctor(MakeObject<TClassMADoctor>())
@@ -73,12 +65,7 @@ TFormMADoctor::TFormMADoctor(QWidget *parent) : TFormRegistry(parent), m_doctor(
     FrGrid->SetKeyFields({QStringLiteral("lpunpp"), QStringLiteral("ss")});
 }
 
-TFormMADoctor::~TFormMADoctor()
-{
-    if (Settings() && m_configured)
-        Settings()->WriteParam(QStringLiteral("Forms"), QStringLiteral("MADoctor.FilterIndex"),
-                               FrFilter->CBFind->currentIndex());
-}
+TFormMADoctor::~TFormMADoctor() = default;
 
 void TFormMADoctor::SetData(TComponent *component)
 {
@@ -112,13 +99,7 @@ void TFormMADoctor::FormShow()
         FrFilter->SetFilterCaptions({QStringLiteral("По фамилии врача"), QStringLiteral("По СНИЛС")});
         FrFilter->SetFilterFields({QStringLiteral("upper(t.fam)"), QStringLiteral("t.ss")});
         FrFilter->SetFilterKinds({QStringLiteral("like"), QStringLiteral("starting")});
-        if (Settings()) {
-            bool ok = false;
-            const int index =
-                Settings()->ReadParam(QStringLiteral("Forms"), QStringLiteral("MADoctor.FilterIndex")).toInt(&ok);
-            if (ok && index >= 0 && index < FrFilter->CBFind->count())
-                FrFilter->CBFind->setCurrentIndex(index);
-        }
+        KeepFilterIndex(QStringLiteral("MADoctor.FilterIndex"));
         m_configured = true;
     }
     // The list form applies the (empty) filter and opens the list.
@@ -135,27 +116,20 @@ void TFormMADoctor::ActionOkExecute()
 
 void TFormMADoctor::ActionModifyExecute(int tag)
 {
-    if ((tag == 1 && !CanEdit) || (tag == 0 && !CanAdd))
+    if (!MayModify(tag))
         return;
     auto doctor = MakeObject<TClassMADoctor>(GetData());
     if (tag == 1) {
-        if (!FrGrid->HasData())
-            return;
         if (!doctor->Load(FrGrid->FieldByName(QStringLiteral("lpunpp")).AsInteger(), RowText("ss"))) {
             TClassCFDialog::ShowErrorBox(QStringLiteral("Врач был удален!!!"), kError);
-            // Another workplace changed the list: see it as it is now.
-            FrGrid->ExecConnection()->Commit();
-            FrGrid->OpenList(true);
+            ReopenAfterGone();
             return;
         }
     } else {
         doctor->Lpu().Assign(&Lpu());
     }
     const std::unique_ptr<TClassMADoctor> saved = EditDoctor(this, GetData(), *doctor);
-    if (saved)
-        FrGrid->OpenAt({QString::number(saved->Lpu().CodeAsInt()), saved->ss()});
-    else
-        FrGrid->OpenList(true);
+    ReopenAfterEdit(saved ? QStringList{QString::number(saved->Lpu().CodeAsInt()), saved->ss()} : QStringList());
 }
 
 void TFormMADoctor::ActionDelExecute()
@@ -222,76 +196,58 @@ std::unique_ptr<TClassMADoctor> TFormMADoctor::EditDoctor(QWidget *parent, TComp
     auto work = MakeObject<TClassMADoctor>(component);
     work->Assign(&doctor);
     const bool isNew = doctor.IsEmpty();
-    const auto showWork = [&] {
-        frSS->SetText(work->ss());
-        frFam->SetText(work->fam());
-        frIm->SetText(work->im());
-        frOt->SetText(work->ot());
-        frDr->SetText(work->dr().Text);
-        frKval->SetItemIndex(work->kval - 1);
+    TClassMADoctor &entry = *work;
+    TEditSteps<TClassMADoctor> steps;
+    steps.Show = [&] {
+        frSS->SetText(entry.ss());
+        frFam->SetText(entry.fam());
+        frIm->SetText(entry.im());
+        frOt->SetText(entry.ot());
+        frDr->SetText(entry.dr().Text);
+        frKval->SetItemIndex(entry.kval - 1);
     };
-    if (!isNew) {
-        work->RememberKey();
-        showWork();
-    }
-    for (;;) {
-        if (form->exec() != QDialog::Accepted)
-            return nullptr;
-        frSS->SetText(DigitsOf(frSS->Text()));
+    steps.Take = [&] {
+        frSS->SetText(TClassCFString::KeepChars(frSS->Text(), QStringLiteral("0123456789")));
         for (TFrameBaseEdit *name : {frFam, frIm, frOt})
             name->SetText(name->Text().trimmed().toUpper());
-        work->dr().SetDateText(frDr->Text().trimmed());
-        if (frSS->Text().isEmpty() || frFam->Text().isEmpty() || frIm->Text().isEmpty() || work->dr().IsEmpty() ||
+        entry.dr().SetDateText(frDr->Text().trimmed());
+        if (frSS->Text().isEmpty() || frFam->Text().isEmpty() || frIm->Text().isEmpty() || entry.dr().IsEmpty() ||
             frKval->GetItemIndex() < 0) {
             TClassCFDialog::ShowErrorBox(
                 QStringLiteral("Имеются пустые обязательные значения!\r\nСнилс,фамилия,имя или ДР."), kError);
-            continue;
+            return TTaken::Again;
         }
-        const QString unrepresentable =
-            RegistryChanges::UnrepresentableMessage({{QStringLiteral("Фамилия"), frFam->Text()},
-                                                     {QStringLiteral("Имя"), frIm->Text()},
-                                                     {QStringLiteral("Отчество"), frOt->Text()}});
-        if (!unrepresentable.isEmpty()) {
-            TClassCFDialog::ShowErrorBox(unrepresentable, kError);
-            continue;
-        }
-        work->SetSS(frSS->Text());
-        work->SetFam(frFam->Text());
-        work->SetIm(frIm->Text());
-        work->SetOt(frOt->Text());
-        work->kval = frKval->GetItemIndex() + 1;
-        work->Validate();
-        if (work->Errors().Count() > 0) {
-            TClassCFDialog::ShowErrorBox(work->Errors().GetText(), kError);
-            continue;
-        }
-        if (work->Warnings().Count() > 0 &&
-            TClassCFDialog::ConfirmBox(work->Warnings().GetText() + QStringLiteral("\r\nПРОДОЛЖИТЬ ОПЕРАЦИЮ?"),
-                                       QStringLiteral("Выбор")) != mrOk)
-            continue;
-        auto connection = TClassConnectionBase::CreateFor(component);
-        TClassErrorItem errors;
-        bool changedElsewhere = false;
-        if (!RegistryChanges::SaveDoctor(*connection, *work, isNew, errors, &changedElsewhere)) {
-            if (changedElsewhere) {
-                auto stored = MakeObject<TClassMADoctor>(component);
-                const bool found = stored->Load(work->Lpu().CodeAsInt(), work->OldKey);
-                const TChangedElsewhere choice =
-                    ResolveChangedElsewhere(*work, found ? stored.get() : nullptr, stored->GetLabel(),
-                                            QStringLiteral("Врач удалён на другом рабочем месте."));
-                if (choice == TChangedElsewhere::Gone)
-                    return nullptr;
-                if (choice == TChangedElsewhere::ShowStored)
-                    showWork();
-                continue;
-            }
-            TClassCFDialog::ShowErrorBox(
-                QStringLiteral("Не удалось вставить\\изменить запись!!!\r\nВозможно есть дублирующее значение."),
-                kError);
-            continue;
-        }
-        return work;
+        entry.SetSS(frSS->Text());
+        entry.SetFam(frFam->Text());
+        entry.SetIm(frIm->Text());
+        entry.SetOt(frOt->Text());
+        entry.kval = frKval->GetItemIndex() + 1;
+        return TTaken::GoOn;
+    };
+    steps.TypedTexts = [&] {
+        return QList<QPair<QString, QString>>{{QStringLiteral("Фамилия"), frFam->Text()},
+                                              {QStringLiteral("Имя"), frIm->Text()},
+                                              {QStringLiteral("Отчество"), frOt->Text()}};
+    };
+    steps.ConfirmWarnings = true;
+    steps.Save = [&] {
+        return SaveEntry(component, [&](TClassConnectionBase &connection, TClassErrorItem &errors, bool *changed) {
+            return RegistryChanges::SaveDoctor(connection, entry, isNew, errors, changed);
+        });
+    };
+    steps.LoadStored = [&]() -> std::unique_ptr<TClassMADoctor> {
+        auto stored = MakeObject<TClassMADoctor>(component);
+        if (!stored->Load(entry.Lpu().CodeAsInt(), entry.OldKey))
+            return nullptr;
+        return stored;
+    };
+    steps.Caption = [](const TClassMADoctor &stored) { return stored.GetLabel(); };
+    steps.GoneText = QStringLiteral("Врач удалён на другом рабочем месте.");
+    if (!isNew) {
+        work->RememberKey();
+        steps.Show();
     }
+    return RunEditLoop(*form, std::move(work), steps);
 }
 
 std::unique_ptr<TClassMADoctor> TFormMADoctor::OpenDoctorRegistry(TComponent *component, const TClassLpu &lpu,

@@ -1,12 +1,15 @@
 #include "ui/screens/registries/FormRegistryUnit.h"
 
+#include "database/ClassConnectionBaseUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "domain/RegistryChangesUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassParamUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
+#include "ui/framework/list/FrameFilterGridUnit.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +19,7 @@ namespace {
 TClassParam *g_settings = nullptr;
 
 const QString kFormsSection = QStringLiteral("Forms");
+const QString kError = QStringLiteral("Ошибка");
 
 } // namespace
 
@@ -35,20 +39,11 @@ TFormRegistry::TFormRegistry(QWidget *parent) : TFormGridView(parent), m_lpu(Mak
     toolRow->addWidget(TE_PanelModify);
     toolRow->addStretch(1);
 
-    auto newAction = [this](const char *name, const QString &caption, Qt::Key key) {
-        auto *action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(QKeySequence(key));
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    ActionAdd = newAction("ActionAdd", QStringLiteral("Добавить(F2)"), Qt::Key_F2);
-    ActionEdit = newAction("ActionEdit", QStringLiteral("Изменить(F4)"), Qt::Key_F4);
-    ActionDel = newAction("ActionDel", QStringLiteral("Удалить(F3)"), Qt::Key_F3);
-    connect(ActionAdd, &QAction::triggered, this, [this] { ActionModifyExecute(0); });
-    connect(ActionEdit, &QAction::triggered, this, [this] { ActionModifyExecute(1); });
-    connect(ActionDel, &QAction::triggered, this, [this] { ActionDelExecute(); });
+    const TRowActions actions =
+        NewRowActions([this](int tag) { ActionModifyExecute(tag); }, [this] { ActionDelExecute(); });
+    ActionAdd = actions.Add;
+    ActionEdit = actions.Edit;
+    ActionDel = actions.Del;
 
     auto addButton = [&](const char *name, QAction *action) {
         auto *button = new QPushButton(action->text(), TE_PanelModify);
@@ -71,6 +66,8 @@ TFormRegistry::TFormRegistry(QWidget *parent) : TFormGridView(parent), m_lpu(Mak
 TFormRegistry::~TFormRegistry()
 {
     SaveWidths();
+    if (g_settings && !m_filterIndexSetting.isEmpty())
+        g_settings->WriteParam(kFormsSection, m_filterIndexSetting, FrFilter->CBFind->currentIndex());
 }
 
 void TFormRegistry::SetSettings(TClassParam *settings)
@@ -123,7 +120,7 @@ TFormRegistry::TChangedElsewhere TFormRegistry::AskChangedElsewhere(bool stored,
 {
     if (!stored) {
         TClassCFDialog::ShowErrorBox(RegistryChanges::ChangedElsewhereText() + QStringLiteral("\r\n\r\n") + goneText,
-                                     QStringLiteral("Ошибка"));
+                                     kError);
         return TChangedElsewhere::Gone;
     }
     const QString question =
@@ -133,6 +130,72 @@ TFormRegistry::TChangedElsewhere TFormRegistry::AskChangedElsewhere(bool stored,
     const int answer =
         TClassCFDialog::MessageDialog(question, QStringLiteral("Запись изменена"), mbYes | mbNo, mtWarning);
     return answer == mrYes ? TChangedElsewhere::KeepMine : TChangedElsewhere::ShowStored;
+}
+
+bool TFormRegistry::Representable(const QList<QPair<QString, QString>> &texts)
+{
+    const QString unrepresentable = RegistryChanges::UnrepresentableMessage(texts);
+    if (unrepresentable.isEmpty())
+        return true;
+    TClassCFDialog::ShowErrorBox(unrepresentable, kError);
+    return false;
+}
+
+bool TFormRegistry::Valid(const TClassErrorItem &errors, const TClassErrorItem *warnings)
+{
+    if (errors.Count() > 0) {
+        TClassCFDialog::ShowErrorBox(errors.GetText(), kError);
+        return false;
+    }
+    return !warnings || warnings->Count() == 0 ||
+           TClassCFDialog::ConfirmBox(warnings->GetText() + QStringLiteral("\r\nПРОДОЛЖИТЬ ОПЕРАЦИЮ?"),
+                                      QStringLiteral("Выбор")) == mrOk;
+}
+
+TFormRegistry::TSaved TFormRegistry::SaveEntry(TComponent *component, const TEntrySave &save)
+{
+    auto connection = TClassConnectionBase::CreateFor(component);
+    TClassErrorItem errors;
+    bool changedElsewhere = false;
+    if (save(*connection, errors, &changedElsewhere))
+        return TSaved::Saved;
+    if (changedElsewhere)
+        return TSaved::ChangedElsewhere;
+    TClassCFDialog::ShowErrorBox(
+        QStringLiteral("Не удалось вставить\\изменить запись!!!\r\nВозможно есть дублирующее значение."), kError);
+    return TSaved::Failed;
+}
+
+bool TFormRegistry::MayModify(int tag) const
+{
+    if (tag == 1)
+        return CanEdit && FrGrid->HasData();
+    return tag == 0 && CanAdd;
+}
+
+void TFormRegistry::ReopenAfterGone()
+{
+    FrGrid->ExecConnection()->Commit();
+    FrGrid->OpenList(true);
+}
+
+void TFormRegistry::ReopenAfterEdit(const QStringList &savedKeys)
+{
+    if (savedKeys.isEmpty())
+        FrGrid->OpenList(true);
+    else
+        FrGrid->OpenAt(savedKeys);
+}
+
+void TFormRegistry::KeepFilterIndex(const QString &setting)
+{
+    m_filterIndexSetting = setting;
+    if (!g_settings)
+        return;
+    bool ok = false;
+    const int index = g_settings->ReadParam(kFormsSection, setting).toInt(&ok);
+    if (ok && index >= 0 && index < FrFilter->CBFind->count())
+        FrFilter->CBFind->setCurrentIndex(index);
 }
 
 bool TFormRegistry::RequireLpu()

@@ -2,13 +2,18 @@
 
 #include "ui/framework/list/FormGridViewUnit.h"
 
+#include <QDialog>
 #include <QList>
+#include <QPair>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QFrame;
 class QPushButton;
+class TClassConnectionBase;
+class TClassErrorItem;
 class TClassLpu;
 class TClassParam;
 
@@ -81,6 +86,83 @@ protected:
         }
         return choice;
     }
+    // What the check of the typed values gives: go on to the save, show the
+    // dialog again (the reason was shown), or end the dialog.
+    enum class TTaken { GoOn, Again, Stop };
+    // What a save gives: saved, refused because another workplace changed
+    // or deleted the row (the user then chooses), or failed (the reason
+    // shown by the save).
+    enum class TSaved { Saved, ChangedElsewhere, Failed };
+    // The parts of an entity's parameter dialog that differ between the
+    // registries; RunEditLoop runs them in the order every registry keeps.
+    template <class TEntity> struct TEditSteps {
+        // The work entity's values into the dialog's inputs.
+        std::function<void()> Show;
+        // The inputs, tidied, into the work entity, with the dialog's own
+        // checks (a box for each refusal).
+        std::function<TTaken()> Take;
+        // The typed texts as (caption, text): each must be representable in
+        // the database's character set.
+        std::function<QList<QPair<QString, QString>>()> TypedTexts;
+        // The validation's warnings are put to the user before the save.
+        bool ConfirmWarnings = false;
+        std::function<TSaved()> Save;
+        // The row as another workplace saved it, read again; null when gone.
+        std::function<std::unique_ptr<TEntity>()> LoadStored;
+        // How the stored row is named in the question.
+        std::function<QString(const TEntity &)> Caption;
+        QString GoneText;
+    };
+    // The edit loop of a registry's parameter dialog: the dialog runs until
+    // the work entity is saved (then it is the result) or the user cancels
+    // (nothing). After each OK: Take, the character-set check, Validate
+    // (its errors refuse, its warnings are confirmed when asked), Save; a
+    // row changed elsewhere is resolved with the user.
+    template <class TEntity>
+    static std::unique_ptr<TEntity> RunEditLoop(QDialog &dialog, std::unique_ptr<TEntity> work,
+                                                const TEditSteps<TEntity> &steps)
+    {
+        for (;;) {
+            if (dialog.exec() != QDialog::Accepted)
+                return nullptr;
+            const TTaken taken = steps.Take();
+            if (taken == TTaken::Stop)
+                return nullptr;
+            if (taken == TTaken::Again || !Representable(steps.TypedTexts()))
+                continue;
+            work->Validate();
+            if (!Valid(work->Errors(), steps.ConfirmWarnings ? &work->Warnings() : nullptr))
+                continue;
+            const TSaved saved = steps.Save();
+            if (saved == TSaved::Saved)
+                return work;
+            if (saved == TSaved::Failed)
+                continue;
+            const std::unique_ptr<TEntity> stored = steps.LoadStored();
+            const TChangedElsewhere choice = ResolveChangedElsewhere(
+                *work, stored.get(), stored ? steps.Caption(*stored) : QString(), steps.GoneText);
+            if (choice == TChangedElsewhere::Gone)
+                return nullptr;
+            if (choice == TChangedElsewhere::ShowStored)
+                steps.Show();
+        }
+    }
+    // A save of a doctor or department: save runs on a fresh connection
+    // and says whether the row changed elsewhere; any other failure is
+    // told as a probable duplicate.
+    using TEntrySave = std::function<bool(TClassConnectionBase &, TClassErrorItem &, bool *changedElsewhere)>;
+    static TSaved SaveEntry(TComponent *component, const TEntrySave &save);
+    // May the user add (tag 0) or change (tag 1); a change needs a row.
+    bool MayModify(int tag) const;
+    // The row to change was deleted elsewhere (its box shown): the list
+    // as it is now.
+    void ReopenAfterGone();
+    // After the parameter dialog: the list on the saved entry's keys, or
+    // where it was when nothing was saved (no keys).
+    void ReopenAfterEdit(const QStringList &savedKeys);
+    // The quick filter's choice of field, kept under setting between
+    // showings: restored now, stored when the window goes.
+    void KeepFilterIndex(const QString &setting);
     // Without an institution the plain message "Не выбрано ЛПУ!!!" and the
     // window closes itself; false then.
     bool RequireLpu();
@@ -92,9 +174,15 @@ protected:
     void SaveWidths();
 
 private:
+    // False, after the box that names the field, when a typed text cannot
+    // be stored.
+    static bool Representable(const QList<QPair<QString, QString>> &texts);
+    // False, after the box, on errors, or on warnings the user declines.
+    static bool Valid(const TClassErrorItem &errors, const TClassErrorItem *warnings);
     static TChangedElsewhere AskChangedElsewhere(bool stored, const QString &caption, const QString &goneText);
 
     std::unique_ptr<TClassLpu> m_lpu;
     QString m_widthsSetting;
+    QString m_filterIndexSetting;
     QStringList m_columns;
 };

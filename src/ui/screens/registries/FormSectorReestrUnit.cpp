@@ -41,15 +41,6 @@ const QString kSql = QStringLiteral(
 const QString kError = QStringLiteral("Ошибка");
 const QString kNotSaved = QStringLiteral("Не удалось вставить\\изменить запись!!!\r\n");
 
-QString DigitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    return digits;
-}
-
 } // namespace
 
 TFormSectorReestr::TFormSectorReestr(QWidget *parent) : TFormRegistry(parent), m_sector(MakeObject<TClassSector>())
@@ -156,27 +147,20 @@ void TFormSectorReestr::ActionOkExecute()
 
 void TFormSectorReestr::ActionModifyExecute(int tag)
 {
-    if ((tag == 1 && !CanEdit) || (tag == 0 && !CanAdd))
+    if (!MayModify(tag))
         return;
-    std::unique_ptr<TClassSector> saved;
     if (tag == 1) {
-        if (!FrGrid->HasData())
-            return;
         if (!m_sector->Load(FrGrid->FieldByName(QStringLiteral("guid")).AsString())) {
             ShowFormError(QStringLiteral("Участок был удален!!!"));
-            FrGrid->ExecConnection()->Commit();
-            FrGrid->OpenList(true);
+            ReopenAfterGone();
             return;
         }
     } else {
         m_sector->Clear();
         m_sector->Lpu().Assign(&Lpu());
     }
-    saved = EditSector(this, *m_sector, OperatorText);
-    if (saved)
-        FrGrid->OpenAt({saved->guid});
-    else
-        FrGrid->OpenList(true);
+    const std::unique_ptr<TClassSector> saved = EditSector(this, *m_sector, OperatorText);
+    ReopenAfterEdit(saved ? QStringList{saved->guid} : QStringList());
 }
 
 void TFormSectorReestr::ActionDelExecute()
@@ -271,32 +255,26 @@ std::unique_ptr<TClassSector> TFormSectorReestr::EditSector(QWidget *registry, c
     frDept->CanEdit = false;
     form->FirstFocusControl = isNew ? static_cast<QWidget *>(frType->ComboBoxFrame) : frName->EditFrame;
 
-    const auto showWork = [&] {
-        frType->SectorType().Assign(&work->SectorType());
+    TClassSector &entry = *work;
+    TEditSteps<TClassSector> steps;
+    steps.Show = [&] {
+        frType->SectorType().Assign(&entry.SectorType());
         frType->ShowType();
-        frNumber->SetText(QString::number(work->idsect));
-        frName->SetText(work->namesect);
-        frAge->SetItemIndex(work->atp);
-        frDef->SetText(work->defsect);
-        if (!work->Doctor().IsEmpty()) {
-            frDoctor->Doctor().Assign(&work->Doctor());
+        frNumber->SetText(QString::number(entry.idsect));
+        frName->SetText(entry.namesect);
+        frAge->SetItemIndex(entry.atp);
+        frDef->SetText(entry.defsect);
+        if (!entry.Doctor().IsEmpty()) {
+            frDoctor->Doctor().Assign(&entry.Doctor());
             frDoctor->UpdateView();
         }
-        if (!work->Dept().IsEmpty()) {
-            frDept->Dept().Assign(&work->Dept());
+        if (!entry.Dept().IsEmpty()) {
+            frDept->Dept().Assign(&entry.Dept());
             frDept->UpdateView();
         }
     };
-    if (!isNew) {
-        // Another workplace may have changed it since the list was read.
-        work->Load(sector.guid);
-        work->RememberKey();
-        showWork();
-    }
-    for (;;) {
-        if (form->exec() != QDialog::Accepted)
-            return nullptr;
-        frNumber->SetText(DigitsOf(frNumber->Text()));
+    steps.Take = [&] {
+        frNumber->SetText(TClassCFString::KeepChars(frNumber->Text(), QStringLiteral("0123456789")));
         frName->SetText(frName->Text().trimmed().toUpper());
         frDef->SetText(frDef->Text().trimmed());
         if (frNumber->Text().isEmpty()) {
@@ -304,59 +282,45 @@ std::unique_ptr<TClassSector> TFormSectorReestr::EditSector(QWidget *registry, c
             // an empty one ends the dialog, as it always has.
             Ui().ShowException(QStringLiteral("EConvertError"),
                                QStringLiteral("'' не является допустимым целым числом"));
-            return nullptr;
+            return TTaken::Stop;
         }
         if (isNew)
-            work->guid = TClassCFString::NewGuid();
-        work->SectorType().Assign(&frType->SectorType());
-        work->idsect = frNumber->Text().toInt();
-        work->namesect = frName->Text();
-        work->atp = frAge->GetItemIndex();
-        work->defsect = frDef->Text();
-        work->dateoper = TClassCFDate::FormatDate(work->DateFormat, TClock::Now());
-        work->oper_id = operatorText;
-        work->Doctor().Assign(&frDoctor->Doctor());
-        work->Dept().Assign(&frDept->Dept());
-        const QString unrepresentable = RegistryChanges::UnrepresentableMessage(
-            {{QStringLiteral("Наимен-е"), work->namesect}, {QStringLiteral("Описание"), work->defsect}});
-        if (!unrepresentable.isEmpty()) {
-            TClassCFDialog::ShowErrorBox(unrepresentable, kError);
-            continue;
-        }
-        work->Validate();
-        if (work->Errors().Count() > 0) {
-            TClassCFDialog::ShowErrorBox(work->Errors().GetText(), kError);
-            continue;
-        }
+            entry.guid = TClassCFString::NewGuid();
+        entry.SectorType().Assign(&frType->SectorType());
+        entry.idsect = frNumber->Text().toInt();
+        entry.namesect = frName->Text();
+        entry.atp = frAge->GetItemIndex();
+        entry.defsect = frDef->Text();
+        entry.dateoper = TClassCFDate::FormatDate(entry.DateFormat, TClock::Now());
+        entry.oper_id = operatorText;
+        entry.Doctor().Assign(&frDoctor->Doctor());
+        entry.Dept().Assign(&frDept->Dept());
+        return TTaken::GoOn;
+    };
+    steps.TypedTexts = [&] {
+        return QList<QPair<QString, QString>>{{QStringLiteral("Наимен-е"), entry.namesect},
+                                              {QStringLiteral("Описание"), entry.defsect}};
+    };
+    steps.Save = [&] {
         if (isNew) {
-            work->numexport = 0;
-            work->dateins = TClassCFDate::FormatDate(work->DateFormat, TClock::Now());
-        } else if (work->SectorType().sectype_id != work->OldType || work->idsect != work->OldNumber) {
+            entry.numexport = 0;
+            entry.dateins = TClassCFDate::FormatDate(entry.DateFormat, TClock::Now());
+        } else if (entry.SectorType().sectype_id != entry.OldType || entry.idsect != entry.OldNumber) {
             // A sector's GUID stands for its type and number.
-            work->guid = TClassCFString::NewGuid();
+            entry.guid = TClassCFString::NewGuid();
         }
         auto connection = TClassConnectionBase::CreateFor(component);
         TClassErrorItem errors;
-        const RegistryChanges::TSectorSave result = RegistryChanges::SaveSector(*connection, *work, isNew, errors);
+        const RegistryChanges::TSectorSave result = RegistryChanges::SaveSector(*connection, entry, isNew, errors);
         if (result == RegistryChanges::TSectorSave::Saved)
-            return work;
+            return TSaved::Saved;
         if (!isNew)
-            work->guid = work->OldKey;
-        if (result == RegistryChanges::TSectorSave::ChangedElsewhere) {
+            entry.guid = entry.OldKey;
+        switch (result) {
+        case RegistryChanges::TSectorSave::ChangedElsewhere:
             // The user's values are still in the dialog; what the other
             // workplace saved is read again, and the user chooses which stays.
-            auto stored = MakeObject<TClassSector>(component);
-            const bool found = stored->Load(work->OldKey);
-            const TChangedElsewhere choice =
-                ResolveChangedElsewhere(*work, found ? stored.get() : nullptr, stored->GetCaption(0),
-                                        QStringLiteral("Участок удалён на другом рабочем месте."));
-            if (choice == TChangedElsewhere::Gone)
-                return nullptr;
-            if (choice == TChangedElsewhere::ShowStored)
-                showWork();
-            continue;
-        }
-        switch (result) {
+            return TSaved::ChangedElsewhere;
         case RegistryChanges::TSectorSave::Duplicate:
             TClassCFDialog::ShowErrorBox(kNotSaved + errors.Lines().value(errors.Count() - 1), kError);
             break;
@@ -372,7 +336,23 @@ std::unique_ptr<TClassSector> TFormSectorReestr::EditSector(QWidget *registry, c
                                          kError);
             break;
         }
+        return TSaved::Failed;
+    };
+    steps.LoadStored = [&]() -> std::unique_ptr<TClassSector> {
+        auto stored = MakeObject<TClassSector>(component);
+        if (!stored->Load(entry.OldKey))
+            return nullptr;
+        return stored;
+    };
+    steps.Caption = [](const TClassSector &stored) { return stored.GetCaption(0); };
+    steps.GoneText = QStringLiteral("Участок удалён на другом рабочем месте.");
+    if (!isNew) {
+        // Another workplace may have changed it since the list was read.
+        work->Load(sector.guid);
+        work->RememberKey();
+        steps.Show();
     }
+    return RunEditLoop(*form, std::move(work), steps);
 }
 
 std::unique_ptr<TClassSector> TFormSectorReestr::ChooseSector(TComponent *component, const TClassLpu &lpu,
