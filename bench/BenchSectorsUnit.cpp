@@ -65,7 +65,9 @@ TList RegistryList(TIBDatabase &db, const TClassLpu &lpu)
     form->Lpu().Assign(&lpu);
     form->show();
     QApplication::processEvents();
-    TList list{form->FrGrid->StatementText(), form->FrGrid->ColumnFields, form->FrGrid->FrameDataSource->PageSize};
+    TList list{{form->FrGrid->StatementText(), form->FrGrid->GridQuery().Values()},
+               form->FrGrid->ColumnFields,
+               form->FrGrid->FrameDataSource->PageSize};
     form.reset();
     auto c = TClassConnectionBase::CreateFor(&db);
     c->Commit();
@@ -81,7 +83,7 @@ TRun OpenGrid(TIBDatabase &db, const TList &list, bool whole)
     frame->show();
     QApplication::processEvents();
     frame->SetData(&db);
-    frame->SetSQL(list.sql);
+    frame->SetStatement(list.statement);
     frame->SetColumns(list.columns);
     frame->SetKeyFields({QStringLiteral("guid")});
     frame->FrameDataSource->PageSize = list.pageSize;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/GridQueryUnit.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +19,10 @@ bool Run(TClassConnectionBase &c, const QString &sql);
 // sectors up to 10 000 (the numbers come from two levels of recursion).
 bool Fill(TIBDatabase &db, int lpu, int sectors, int housesPerSector);
 
-// What the sector registry's list is given: its statement, its columns and
-// the rows it asks of the result at a time.
+// What the sector registry's list is given: its statement with the values
+// it binds, its columns and the rows it asks of the result at a time.
 struct TList {
-    QString sql;
+    TGridSql statement;
     QStringList columns;
     int pageSize = 0;
 };

@@ -50,9 +50,43 @@ bool TGridQuery::ClearWhereParts(const QList<int> &indices)
     return true;
 }
 
+void TGridQuery::SetCondition(const QString &name, const TGridSql &condition)
+{
+    for (qsizetype i = 0; i < m_conditions.size(); ++i) {
+        if (m_conditions.at(i).first != name)
+            continue;
+        if (condition.IsEmpty())
+            m_conditions.removeAt(i);
+        else
+            m_conditions[i].second = {ConditionText(condition.Text), condition.Values};
+        return;
+    }
+    if (!condition.IsEmpty())
+        m_conditions.append({name, {ConditionText(condition.Text), condition.Values}});
+}
+
+TGridSql TGridQuery::Condition(const QString &name) const
+{
+    for (const auto &condition : m_conditions)
+        if (condition.first == name)
+            return condition.second;
+    return {};
+}
+
 QString TGridQuery::WhereStatementAll() const
 {
-    return WhereParts.join(QString());
+    QString all = WhereParts.join(QString());
+    for (const auto &condition : m_conditions)
+        all += condition.second.Text;
+    return all;
+}
+
+QVariantMap TGridQuery::Values() const
+{
+    QVariantMap values = m_baseValues;
+    for (const auto &condition : m_conditions)
+        values.insert(condition.second.Values);
+    return values;
 }
 
 void TGridQuery::SetOrderBy(const QString &columns)
@@ -204,8 +238,10 @@ int TGridQuery::ExecForRows(TClassConnectionBase &exec, const TDataSet &dataSet,
 void TGridQuery::Clear()
 {
     m_baseSql.clear();
+    m_baseValues.clear();
     WhereFilter.clear();
     WhereParts.clear();
+    m_conditions.clear();
     OrderBy.clear();
     SavedKeys.clear();
     SetKeyFields({});

@@ -3,12 +3,24 @@
 #include "foundation/ClassErrorListUnit.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <vector>
 
 class TClassConnectionBase;
 class TDataSet;
+
+// A piece of a list's statement with the values of the parameters it names:
+// ":lpunpp" in Text, "lpunpp" in Values. Values never enter the text; the
+// grid binds them when it runs the statement. An empty text is no piece.
+struct TGridSql {
+    QString Text;
+    QVariantMap Values;
+
+    bool IsEmpty() const { return Text.trimmed().isEmpty(); }
+};
 
 // What a list runs and how it finds its rows again, without the grid that
 // shows them (TFrameEhGrid4DS holds one and hands it its connections).
@@ -40,7 +52,17 @@ public:
     // The keys of the row to come back to when a result opens next.
     QStringList SavedKeys;
 
-    void SetBaseSQL(const QString &text) { m_baseSql = text; }
+    void SetBaseSQL(const QString &text)
+    {
+        m_baseSql = text;
+        m_baseValues.clear();
+    }
+    // The base statement with the values of its parameters.
+    void SetBase(const TGridSql &base)
+    {
+        m_baseSql = base.Text;
+        m_baseValues = base.Values;
+    }
     const QString &BaseSQL() const { return m_baseSql; }
     void SetWhereFilter(const QString &condition);
     // Numbered parts let several inputs of a screen each own a condition;
@@ -49,8 +71,20 @@ public:
     // Empties the parts at the indices (-1: drops them all); indices beyond
     // the list are ignored. False when there were no parts at all.
     bool ClearWhereParts(const QList<int> &indices);
-    // Every part, in order, as it goes into the statement.
+    // A condition the host names after the input that states it (the
+    // sector type chosen, the house numbers typed): its text goes in after
+    // the numbered parts, in the order the names were first set; set again
+    // it replaces the condition of that name, and an empty one drops it.
+    // The names of the parameters must differ between the conditions.
+    void SetCondition(const QString &name, const TGridSql &condition);
+    // The condition of that name; empty when none is set.
+    TGridSql Condition(const QString &name) const;
+    // Every part, in order, as it goes into the statement: the numbered
+    // parts, then the named conditions.
     QString WhereStatementAll() const;
+    // The values of every parameter the statement names: the base
+    // statement's and the conditions'.
+    QVariantMap Values() const;
     // The columns to order by ("2 desc, 1"); blank: no order clause.
     void SetOrderBy(const QString &columns);
     // The statement to run: base, conditions and order.
@@ -106,6 +140,8 @@ public:
 
 private:
     QString m_baseSql;
+    QVariantMap m_baseValues;
+    QList<QPair<QString, TGridSql>> m_conditions;
     QStringList m_keyFields;
     int m_keyCount = 0;
     QString m_keyFieldList;

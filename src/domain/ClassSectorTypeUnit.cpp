@@ -1,6 +1,9 @@
 #include "domain/ClassSectorTypeUnit.h"
 #include "domain/EntityRowUnit.h"
 
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
+
 #include "foundation/CFUnit.h"
 
 namespace {
@@ -107,4 +110,15 @@ bool TClassSectorType::LoadFromDataset(TDataSet &dataSet)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+QList<QPair<QString, QString>> TClassSectorType::TypeList(TComponent *component)
+{
+    QList<QPair<QString, QString>> types;
+    std::unique_ptr<TDataSet> rows = TClassConnectionBase::OpenQuery(
+        component, QStringLiteral("select sectype_id, sectype_id||'. '||name from ma_sectype order by 1"));
+    if (rows)
+        for (rows->First(); !rows->Eof(); rows->Next())
+            types.append({rows->Fields(0).AsString(), rows->Fields(1).AsString()});
+    return types;
 }

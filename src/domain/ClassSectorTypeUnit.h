@@ -3,6 +3,8 @@
 #include "domain/ClassBaseDBUnit.h"
 #include "domain/EntityColumnsUnit.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 // One sector type (therapeutic, paediatric, ...), from the database or from
@@ -26,6 +28,10 @@ public:
     bool LoadFromDataset(TDataSet &dataSet);
     bool IsEmpty() const { return sectype_id.isEmpty(); }
     bool IsForbidden() const { return !IsEmpty() && ForbiddenTypes.contains(sectype_id); }
+
+    // Every type of the database as (code, "code. name"), in code order.
+    // Throws when the database cannot be read (the caller shows why).
+    static QList<QPair<QString, QString>> TypeList(TComponent *component);
 
     void Clear() override;
     void Assign(const TClassBaseOne *source) override;

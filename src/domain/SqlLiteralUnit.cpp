@@ -57,4 +57,19 @@ QString Fill(const QString &statement, const QList<QPair<QString, QString>> &val
     });
 }
 
+QString LikeContaining(const QStringList &words)
+{
+    QStringList parts;
+    for (const QString &word : words) {
+        QString part;
+        for (const QChar c : word) {
+            if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+                part += QLatin1Char('\\');
+            part += c;
+        }
+        parts << part;
+    }
+    return QLatin1Char('%') + parts.join(QLatin1Char('%')) + QLatin1Char('%');
+}
+
 } // namespace SqlLiteral

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // Values spliced into statement text. Entities build their insert and update
 // statements with literal values; everything that reaches the text goes
@@ -18,6 +19,11 @@ QString QuotedOrNull(const QString &text);
 bool IsDigits(const QString &text);
 // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} with hexadecimal digits.
 bool IsGuid(const QString &text);
+
+// The value bound to a "like :p escape '\'" that matches the words in
+// order anywhere in the text: "%" before, between and after them, and the
+// typed "%", "_" and "\" escaped so that they stand for themselves.
+QString LikeContaining(const QStringList &words);
 
 // Replaces each placeholder (":name", matched as a whole word and by its
 // exact spelling) by its text in one pass: text already inserted is never

@@ -229,6 +229,91 @@ private Q_SLOTS:
         QVERIFY(q.KeyFieldList().isEmpty());
     }
 
+    // --- named conditions with bound values -------------------------------------------------
+
+    // clang-format off
+    void bindsNamedConditions_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QStringList>("names");  // conditions set in this order
+        QTest::addColumn<QStringList>("texts");  // empty: the condition dropped
+        QTest::addColumn<QVariantList>("values"); // one per condition, bound as :v<i>
+        QTest::addColumn<QString>("conditions"); // as they stand in the statement
+        QTest::addColumn<int>("rows");
+
+        QTest::newRow("one condition with its value")
+            << QString() << QStringList{"grp"} << QStringList{"and grp = :v0"} << QVariantList{1}
+            << " and grp = :v0 " << 75;
+        QTest::newRow("two, in the order first set")
+            << QString() << QStringList{"grp", "id"} << QStringList{"and grp = :v0", "and id <= :v1"}
+            << QVariantList{1, 20} << " and grp = :v0  and id <= :v1 " << 5;
+        QTest::newRow("set again: replaced in its place")
+            << QString() << QStringList{"grp", "id", "grp"}
+            << QStringList{"and grp = :v0", "and id <= :v1", "and grp = :v2"} << QVariantList{1, 20, 2}
+            << " and grp = :v2  and id <= :v1 " << 5;
+        QTest::newRow("an empty one drops it")
+            << QString() << QStringList{"grp", "id", "grp"} << QStringList{"and grp = :v0", "and id <= :v1", " "}
+            << QVariantList{1, 20, 0} << " and id <= :v1 " << 20;
+        QTest::newRow("a text value is compared, never read")
+            << QString() << QStringList{"name"} << QStringList{"and name = :v0"} << QVariantList{"x' or ''='"}
+            << " and name = :v0 " << 0;
+        QTest::newRow("a date value")
+            << QString() << QStringList{"born"} << QStringList{"and born < :v0"} << QVariantList{QDate(2000, 1, 5)}
+            << " and born < :v0 " << 3;
+        QTest::newRow("a value used in every branch of a union")
+            << ":wherereplace:" << QStringList{"grp"} << QStringList{"and grp = :v0"} << QVariantList{2}
+            << " and grp = :v0 " << 5;
+    }
+    // clang-format on
+    void bindsNamedConditions()
+    {
+        QFETCH(QString, marker);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, texts);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, conditions);
+        QFETCH(int, rows);
+
+        TGridQuery q;
+        q.WhereMarker = marker;
+        q.SetBase({marker.isEmpty() ? QStringLiteral("select id from t_rows where id <= :top")
+                                    : QStringLiteral("select id from t_rows where id <= 10 and id <= :top "
+                                                     ":wherereplace: union all select id from t_rows where id > 290 "
+                                                     ":wherereplace:"),
+                   {{QStringLiteral("top"), 300}}});
+        for (int i = 0; i < names.size(); ++i)
+            q.SetCondition(names[i], {texts[i], {{QStringLiteral("v%1").arg(i), values[i]}}});
+        QCOMPARE(q.WhereStatementAll(), conditions);
+        // Each name holds what was set last under it.
+        for (int i = 0; i < names.size(); ++i)
+            if (names.lastIndexOf(names[i]) == i)
+                QCOMPARE(q.Condition(names[i]).Values.value(QStringLiteral("v%1").arg(i)),
+                         texts[i].trimmed().isEmpty() ? QVariant() : values[i]);
+
+        // The engine runs it with every value of the base and the conditions in force.
+        const QVariantMap bound = q.Values();
+        QVERIFY(bound.contains(QStringLiteral("top")));
+        QVERIFY2(m_list->ExecuteParams(bound.values(), bound.keys(), q.Statement()),
+                 qPrintable(m_list->Errors().GetText()));
+        m_list->DataSet()->FetchAll();
+        QCOMPARE(m_list->DataSet()->RecordCount(), rows);
+    }
+
+    void clearForgetsTheConditionsAndValues()
+    {
+        TGridQuery q;
+        q.SetBase({kBase + QStringLiteral(" and id <= :top"), {{QStringLiteral("top"), 5}}});
+        q.SetCondition(QStringLiteral("grp"), {QStringLiteral("and grp = :g"), {{QStringLiteral("g"), 1}}});
+        q.Clear();
+        QVERIFY(q.Values().isEmpty());
+        QVERIFY(q.WhereStatementAll().isEmpty());
+        QVERIFY(q.Condition(QStringLiteral("grp")).IsEmpty());
+        // A plain base statement has no values of its own.
+        q.SetBase({kBase, {{QStringLiteral("top"), 5}}});
+        q.SetBaseSQL(kBase);
+        QVERIFY(q.Values().isEmpty());
+    }
+
     // --- finding a row by its keys ----------------------------------------------------------
 
     // clang-format off

@@ -1,6 +1,10 @@
 #include "support/DomainFixtureUnit.h"
 
+#include "database/ClassConnectionBaseUnit.h"
+#include "database/DataSetUnit.h"
+#include "database/GridQueryUnit.h"
 #include "domain/HomeRegionUnit.h"
+#include "foundation/ExceptionsUnit.h"
 
 namespace {
 
@@ -100,4 +104,28 @@ QString TDomainFixture::Value(const QString &sql)
     c.DataSet()->First();
     const TField &field = c.DataSet()->Fields(0);
     return field.IsNull() ? QStringLiteral("<null>") : field.AsString();
+}
+
+QStringList TDomainFixture::ListRows(const TGridQuery &query, const QStringList &fields)
+{
+    TClassConnectionBase &c = Connection();
+    const QVariantMap values = query.Values();
+    QStringList rows;
+    try {
+        if (!c.ExecuteParams(values.values(), values.keys(), query.Statement()) || !c.DataSet())
+            return {QStringLiteral("ERROR: ") + c.Errors().GetText()};
+        TDataSet &data = *c.DataSet();
+        for (data.First(); !data.Eof(); data.Next()) {
+            QStringList cells;
+            for (const QString &field : fields) {
+                const TField &cell = data.FieldByName(field);
+                cells << (cell.IsNull() ? QStringLiteral("<null>") : cell.AsString().trimmed());
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+    } catch (const std::exception &e) {
+        return {QStringLiteral("ERROR: ") + ExceptionText(e)};
+    }
+    c.Commit();
+    return rows;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TGridQuery;
+
 // A small institution world on a fresh copy of the empty database: two
 // institutions, a few cities and streets of the home region and one federal
 // city, so that entities load, check and save against real tables. It is the
@@ -32,4 +34,8 @@ public:
     bool Run(const QStringList &statements);
     // The first column of the first row of sql, as text ("<null>" for null).
     QString Value(const QString &sql);
+    // The rows a list's query gives, run as the grid runs it (its values
+    // bound), as the fields' trimmed texts joined by "|"; one "ERROR: ..." line
+    // when the engine refused it.
+    QStringList ListRows(const TGridQuery &query, const QStringList &fields);
 };

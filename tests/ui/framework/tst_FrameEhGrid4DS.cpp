@@ -192,6 +192,34 @@ private Q_SLOTS:
         QCOMPARE(f.frame->StatementText(), kBase);
     }
 
+    // A statement and conditions with bound values: the frame binds them
+    // whenever it runs the statement (a reopen, the fields read for the
+    // columns), and a typed value stays a value.
+    void bindsTheValuesOfStatementAndConditions()
+    {
+        TScriptedUi ui;
+        TGridFixture f;
+        QVERIFY2(f.Init(30), qPrintable(f.error));
+        f.frame->SetStatement({kBase + QStringLiteral(" and id <= :top"), {{QStringLiteral("top"), 20}}});
+        f.frame->SetColumns(); // the fields of the base statement, read with its value bound
+        QCOMPARE(f.frame->ColumnFields.join(QLatin1Char(',')).toLower(), QStringLiteral("id,name,status,grp"));
+        f.frame->SetKeyFields({QStringLiteral("id")});
+        f.frame->SetCondition(QStringLiteral("grp"),
+                              {QStringLiteral("and grp = :grp"), {{QStringLiteral("grp"), 2}}}); // runs it
+        QVERIFY2(f.frame->LastError.isEmpty(), qPrintable(f.frame->LastErrorText));
+        QCOMPARE(f.frame->ShownRecordCount(), 5); // 2, 6, 10, 14, 18
+        f.frame->OpenList(true);
+        QCOMPARE(f.frame->ShownRecordCount(), 5);
+        f.frame->SetCondition(QStringLiteral("name"),
+                              {QStringLiteral("and name = :name"), {{QStringLiteral("name"), "x' or ''='"}}});
+        QVERIFY2(f.frame->LastError.isEmpty(), qPrintable(f.frame->LastErrorText));
+        QCOMPARE(f.frame->ShownRecordCount(), 0);
+        f.frame->SetCondition(QStringLiteral("name"), {});
+        f.frame->SetCondition(QStringLiteral("grp"), {});
+        QCOMPARE(f.frame->ShownRecordCount(), 20);
+        QVERIFY(ui.Shown.isEmpty());
+    }
+
     void sortByClickingTitles()
     {
         TScriptedUi ui;

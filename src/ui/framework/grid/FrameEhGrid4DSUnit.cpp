@@ -145,7 +145,7 @@ void TFrameEhGrid4DS::SetData(TComponent *component)
     SqlConnection = m_query->Kind != TClassConnectionBase::kindDS && m_query->Kind != TClassConnectionBase::kindApollo;
     m_dataSet = m_query->DataSet();
     if (SqlConnection && !m_statement.isEmpty())
-        m_query->SetSQL(m_statement);
+        LoadStatement(m_statement);
     FrameDataSource->SetDataSet(m_dataSet);
     m_wasOpen = m_dataSet && m_dataSet->Active();
     if (m_wasOpen)
@@ -154,11 +154,25 @@ void TFrameEhGrid4DS::SetData(TComponent *component)
 
 void TFrameEhGrid4DS::SetSQL(const QString &text)
 {
+    SetStatement({text, {}});
+}
+
+void TFrameEhGrid4DS::SetStatement(const TGridSql &statement)
+{
     CloseDataSet();
-    m_gridQuery.SetBaseSQL(text);
-    m_statement = text;
+    m_gridQuery.SetBase(statement);
+    m_statement = statement.Text;
     if (m_query)
-        m_query->SetSQL(text);
+        m_query->SetSQL(statement.Text);
+}
+
+void TFrameEhGrid4DS::LoadStatement(const QString &text)
+{
+    m_query->SetSQL(text);
+    const QVariantMap values = m_gridQuery.Values();
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        if (m_query->ParamExists(value.key()))
+            m_query->SetParamValue(value.value(), value.key());
 }
 
 QString TFrameEhGrid4DS::StatementText() const
@@ -178,7 +192,7 @@ void TFrameEhGrid4DS::SetColumns(const QStringList &fields)
             try {
                 if (!m_query->InTransaction())
                     m_query->StartTransaction();
-                m_query->SetSQL(BaseSQL());
+                LoadStatement(BaseSQL());
                 m_dataSet->Open();
                 names = m_dataSet->FieldNames();
             } catch (const std::exception &) {
@@ -188,7 +202,7 @@ void TFrameEhGrid4DS::SetColumns(const QStringList &fields)
                 m_dataSet->Close();
             } catch (const std::exception &) {
             }
-            m_query->SetSQL(aside);
+            LoadStatement(aside);
             FrameDataSource->Rebind();
         } else if (m_dataSet && m_dataSet->Active()) {
             names = m_dataSet->FieldNames();
@@ -296,6 +310,13 @@ void TFrameEhGrid4DS::SetWherePart(int index, const QString &condition)
         ComposeStatement(true);
 }
 
+void TFrameEhGrid4DS::SetCondition(const QString &name, const TGridSql &condition)
+{
+    m_gridQuery.SetCondition(name, condition);
+    if (AutoRefresh)
+        ComposeStatement(true);
+}
+
 void TFrameEhGrid4DS::ClearWhereParts(const QList<int> &indices)
 {
     if (m_gridQuery.ClearWhereParts(indices) && AutoRefresh)
@@ -317,7 +338,7 @@ void TFrameEhGrid4DS::ComposeStatement(bool reopen)
     CloseDataSet();
     m_statement = m_gridQuery.Statement();
     if (m_query && SqlConnection)
-        m_query->SetSQL(m_statement);
+        LoadStatement(m_statement);
     if (reopen)
         OpenList(true);
 }

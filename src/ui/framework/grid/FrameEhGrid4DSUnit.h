@@ -134,6 +134,9 @@ public:
     // --- connection and statement
     void SetData(TComponent *component) override;
     void SetSQL(const QString &text);
+    // The base statement with the values of its parameters, which the
+    // grid binds whenever it runs the statement.
+    void SetStatement(const TGridSql &statement);
     const QString &BaseSQL() const { return m_gridQuery.BaseSQL(); }
     // The statement the query runs now.
     QString StatementText() const;
@@ -159,6 +162,9 @@ public:
     // --- conditions and running
     void SetWhereFilter(const QString &condition);
     void SetWherePart(int index, const QString &condition);
+    // A condition with bound values, named after the input that states it
+    // (TGridQuery::SetCondition); the list runs again when AutoRefresh.
+    void SetCondition(const QString &name, const TGridSql &condition);
     // -1 clears every part.
     void ClearWhereParts(const QList<int> &indices);
     QString GetWhereStatementAll() const;
@@ -253,6 +259,8 @@ private:
     void BuildMenu();
     QAction *NewAction(const char *name, const QString &caption, const QKeySequence &shortcut = QKeySequence());
     void FreeConnections();
+    // The text into the query with the values of the parameters it names.
+    void LoadStatement(const QString &text);
     // Keeps the current row's keys and closes the result (a result over an
     // in-memory table stays open: closing would throw its rows away).
     void CloseDataSet();

@@ -6,7 +6,7 @@
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassSectorUnit.h"
 #include "domain/SectorAddressBookUnit.h"
-#include "domain/SqlLiteralUnit.h"
+#include "domain/lists/AddressListsUnit.h"
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/frames/FrameBaseEditUnit.h"
@@ -153,11 +153,10 @@ std::unique_ptr<TFormGetAddress> TFormSectorAddrBase::NewAddressDialog()
 
 void TFormSectorAddrBase::SetupSearch(const QString &codeCaption, const QString &codeField)
 {
-    const QString part = QStringLiteral("upper((select p.saddrpart from getaddrpart(%1,sa.city_id,sa.street_id) p))");
     FrFilter->SetFilterCaptions({codeCaption, QStringLiteral("По району"), QStringLiteral("По городу"),
                                  QStringLiteral("По селу"), QStringLiteral("По улице"),
                                  QStringLiteral("По части полного адреса")});
-    FrFilter->SetFilterFields({codeField, part.arg(2), part.arg(3), part.arg(4), part.arg(5), QStringLiteral("sa")});
+    FrFilter->SetFilterFields(AddressLists::FilterFields(codeField));
     FrFilter->SetFilterKinds({QStringLiteral("starting"), QStringLiteral("like"), QStringLiteral("like"),
                               QStringLiteral("like"), QStringLiteral("like"), QStringLiteral("address_home")});
     FrGrid->UseColors = true;
@@ -168,31 +167,25 @@ void TFormSectorAddrBase::SetupSearch(const QString &codeCaption, const QString 
 void TFormSectorAddrBase::AF_Update()
 {
     FrGrid->AutoRefresh = false;
-    if (!Lpu || Lpu->IsEmpty())
-        FrGrid->SetWherePart(0, QStringLiteral(" and 1<>1"));
-    else
-        FrGrid->SetWherePart(0, QStringLiteral(" and s.lpunpp=") + QString::number(Lpu->CodeAsInt()));
-    if (AllSectors)
-        FrGrid->SetWherePart(1, QString());
-    else if (!Sector || Sector->IsEmpty() || !SqlLiteral::IsGuid(Sector->guid))
-        FrGrid->SetWherePart(1, QStringLiteral(" and 1<>1"));
-    else
-        FrGrid->SetWherePart(1, QStringLiteral(" and s.guid='") + Sector->guid + QStringLiteral("'"));
+    FrGrid->SetCondition(QStringLiteral("institution"),
+                         AddressLists::OfInstitution(!Lpu || Lpu->IsEmpty() ? 0 : Lpu->CodeAsInt()));
+    FrGrid->SetCondition(QStringLiteral("sector"),
+                         AllSectors ? TGridSql()
+                                    : AddressLists::OfSector(!Sector || Sector->IsEmpty() ? QString() : Sector->guid));
 
     const QString from = TClassCFString::KeepChars(AF_FrHomeFrom->Text(), QStringLiteral("0123456789"));
     AF_FrHomeFrom->SetText(from);
-    FrGrid->SetWherePart(2, from.isEmpty() ? QString() : QStringLiteral(" and sa.house>=") + from);
+    FrGrid->SetCondition(QStringLiteral("from"), from.isEmpty() ? TGridSql() : AddressLists::HousesFrom(from.toInt()));
     const QString to = TClassCFString::KeepChars(AF_FrHomeTo->Text(), QStringLiteral("0123456789"));
     AF_FrHomeTo->SetText(to);
-    FrGrid->SetWherePart(3, to.isEmpty() ? QString() : QStringLiteral(" and sa.house<=") + to);
+    FrGrid->SetCondition(QStringLiteral("to"), to.isEmpty() ? TGridSql() : AddressLists::HousesTo(to.toInt()));
     QString index;
     for (const QChar c : AF_FrHomeIndex->Text().toUpper())
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QChar(0x0401) ||
             (c.unicode() >= 0x0410 && c.unicode() <= 0x042F))
             index += c;
     AF_FrHomeIndex->SetText(index);
-    FrGrid->SetWherePart(4, index.isEmpty() ? QString()
-                                            : QStringLiteral(" and sa.ind_house='") + index + QStringLiteral("'"));
+    FrGrid->SetCondition(QStringLiteral("index"), index.isEmpty() ? TGridSql() : AddressLists::WithHouseIndex(index));
 }
 
 void TFormSectorAddrBase::FrFilterActRefreshFilterExecute()
@@ -216,7 +209,8 @@ void TFormSectorAddrBase::AF_Clear()
 {
     AF_ClearSoft();
     FrGrid->AutoRefresh = false;
-    FrGrid->ClearWhereParts({2, 3, 4});
+    for (const char *condition : {"from", "to", "index"})
+        FrGrid->SetCondition(QLatin1String(condition), TGridSql());
     FrFilter->ApplyCondition(QString());
 }
 

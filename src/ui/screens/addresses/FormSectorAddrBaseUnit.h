@@ -101,6 +101,7 @@ protected:
     // Commits; false (rolled back, reason shown) when the commit fails.
     bool CommitOrFail(const QString &lead);
 
+public:
     // What the lists of whole places (a street held whole, or a
     // settlement held whole: house 0) say and do differently; the two
     // lists give theirs to the work below.
@@ -124,6 +125,8 @@ protected:
         int SectorCaptionForm = 0;
         QString PlaceLabel;
     };
+
+protected:
     // F2 of such a list: the address dialog, then the place added whole
     // (its rows of single houses deleted when the user agrees).
     void AddWholePlace(const TWholePlace &place);

@@ -5,6 +5,7 @@
 #include "domain/ClassAddressUnit.h"
 #include "domain/ClassSectorUnit.h"
 #include "domain/SectorAddressBookUnit.h"
+#include "domain/lists/AddressListsUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
@@ -13,18 +14,6 @@
 #include <QPushButton>
 
 namespace {
-
-const QString kList = QStringLiteral(
-    "select sa.guid guid, s.idsect idsect, st.nameshort sectype, sa.city_id, sa.street_id, sa.house, "
-    "sa.ind_house,sa.dateins,sa.dateoper,sa.oper_id ,sa.city_id||sa.street_id code,s.atp ,case s.atp when 0 then "
-    "'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else '!Ошибка!' end atpname ,case when sa.house=0 then "
-    "'clMoneyGreen' end colorbrush ,(select p.saddrpart from getaddrpart(1,sa.city_id,sa.street_id) p) region "
-    ",(select p.saddrpart from getaddrpart(2,sa.city_id,sa.street_id) p) raion ,(select p.saddrpart from "
-    "getaddrpart(3,sa.city_id,sa.street_id) p) city ,(select p.saddrpart from getaddrpart(4,sa.city_id,sa.street_id) "
-    "p) village ,(select p.saddrpart from getaddrpart(5,sa.city_id,sa.street_id) p) street ,(select saddr from "
-    "getaddr2(sa.city_id,sa.street_id,sa.house,sa.ind_house)) addr ,coalesce(d.dlabel,'['||s.doct_ss||']') "
-    "doct_name, s.dept_id from ma_addr sa  join ma_sector s on s.guid=sa.guid join ma_sectype st on "
-    "s.sectype_id=st.sectype_id left join ma_doct_v d on d.lpunpp=s.lpunpp and d.ss=s.doct_ss where 1=1");
 
 const QString kWholeStreetText =
     QStringLiteral("Уже имеется данная улица\\поселок\r\nс номером дома 0 - вся улица\\поселок");
@@ -57,7 +46,7 @@ void TFormSectorAddrHS::SetupList()
 {
     m_setUp = true;
     FrGrid->AutoRefresh = false;
-    FrGrid->SetSQL(kList);
+    FrGrid->SetStatement(AddressLists::Houses());
     FrGrid->SetColumns({QStringLiteral("idsect"), QStringLiteral("sectype"), QStringLiteral("atpname"),
                         QStringLiteral("addr"), QStringLiteral("code"), QStringLiteral("raion"), QStringLiteral("city"),
                         QStringLiteral("village"), QStringLiteral("street"), QStringLiteral("house"),
@@ -73,7 +62,7 @@ void TFormSectorAddrHS::SetupList()
     FrGrid->SetWidths({55, 55, 60, 350, 100, 100, 100, 100, 150, 40, 35, 120, 70, 90, 90, 90, 90});
     FrGrid->SetKeyFields({QStringLiteral("guid"), QStringLiteral("city_id"), QStringLiteral("street_id"),
                           QStringLiteral("house"), QStringLiteral("ind_house")});
-    SetupSearch(QStringLiteral("По коду н.п.\\улицы"), QStringLiteral("sa.city_id||sa.street_id"));
+    SetupSearch(QStringLiteral("По коду н.п.\\улицы"), AddressLists::StreetCode());
 }
 
 void TFormSectorAddrHS::ActionModifyExecute(int tag)
@@ -233,8 +222,7 @@ void TFormSectorAddrHS::ActionDelExecute()
     if (Ui().MessageDialog(text, QStringLiteral("Удаление"), mbYes | mbNo, mtWarning) != mrYes)
         return;
     try {
-        FrGrid->ExecForSelected({QStringLiteral("delete from ma_addr where guid=:guid and city_id=:city_id and "
-                                                "street_id=:street_id and house=:house and ind_house=:ind_house")});
+        FrGrid->ExecForSelected({AddressLists::DeleteHouseStatement()});
         // Rows deleted before a failing one stay deleted.
         if (TClassConnectionBase *connection = FrGrid->ExecConnection())
             connection->Commit();

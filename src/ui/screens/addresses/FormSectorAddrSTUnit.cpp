@@ -1,27 +1,13 @@
 #include "ui/screens/addresses/FormSectorAddrSTUnit.h"
 
 #include "domain/ClassAddressUnit.h"
+#include "domain/lists/AddressListsUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 
 #include <QPushButton>
 
 namespace {
-
-const QString kList = QStringLiteral(
-    "select sa.guid guid, s.atp,s.idsect idsect, st.nameshort sectype, sa.city_id, sa.street_id, "
-    "sa.city_id||sa.street_id code ,count(*) cntall,sum(case when sa.house=0 then 1 else 0 end) cntzero ,case s.atp "
-    "when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else '!Ошибка!' end atpname ,case when sum(case "
-    "when sa.house=0 then 1 else 0 end)>0 then 'clMoneyGreen' end colorbrush ,case when sum(case when sa.house=0 then "
-    "1 else 0 end)>0 and sum(case when sa.house=0 then 1 else 0 end)<>count(*) then 'clRed' end colorbrush_cntall "
-    ",(select p.saddrpart from getaddrpart(1,sa.city_id,sa.street_id) p) region ,(select p.saddrpart from "
-    "getaddrpart(2,sa.city_id,sa.street_id) p) raion ,(select p.saddrpart from getaddrpart(3,sa.city_id,sa.street_id) "
-    "p) city ,(select p.saddrpart from getaddrpart(4,sa.city_id,sa.street_id) p) village ,(select p.saddrpart from "
-    "getaddrpart(5,sa.city_id,sa.street_id) p) street ,coalesce(d.dlabel,'['||s.doct_ss||']') doct_name, s.dept_id "
-    "from ma_addr sa join ma_sector s on s.guid=sa.guid join ma_sectype st on s.sectype_id=st.sectype_id left join "
-    "ma_doct_v d on d.lpunpp=s.lpunpp and d.ss=s.doct_ss where sa.street_id<>'0000' :wherereplace: group by "
-    "sa.guid,s.idsect,st.nameshort,s.atp,case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else "
-    "'!Ошибка!' end,sa.city_id,sa.street_id,d.dlabel,s.doct_ss,s.dept_id");
 
 TFormSectorAddrBase::TWholePlace Streets()
 {
@@ -62,8 +48,8 @@ void TFormSectorAddrST::SetupList()
 {
     m_setUp = true;
     FrGrid->AutoRefresh = false;
-    FrGrid->WhereMarker = QStringLiteral(":wherereplace:");
-    FrGrid->SetSQL(kList);
+    FrGrid->WhereMarker = AddressLists::Marker();
+    FrGrid->SetStatement(AddressLists::Streets());
     FrGrid->SetColumns({QStringLiteral("idsect"), QStringLiteral("sectype"), QStringLiteral("atpname"),
                         QStringLiteral("region"), QStringLiteral("code"), QStringLiteral("raion"),
                         QStringLiteral("city"), QStringLiteral("village"), QStringLiteral("street"),
@@ -76,7 +62,7 @@ void TFormSectorAddrST::SetupList()
                        QStringLiteral("№ подразд.")});
     FrGrid->SetWidths({55, 55, 60, 110, 110, 100, 100, 100, 150, 100, 100, 150, 70});
     FrGrid->SetKeyFields({QStringLiteral("guid"), QStringLiteral("city_id"), QStringLiteral("street_id")});
-    SetupSearch(QStringLiteral("По коду н.п.\\улицы"), QStringLiteral("sa.city_id||sa.street_id"));
+    SetupSearch(QStringLiteral("По коду н.п.\\улицы"), AddressLists::StreetCode());
 }
 
 void TFormSectorAddrST::ActionModifyExecute(int tag)

@@ -3,6 +3,7 @@
 #include "database/ClassConnectionBaseUnit.h"
 #include "domain/ClassSectorUnit.h"
 #include "domain/MAApplRecordUnit.h"
+#include "domain/lists/ApplListUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassParamUnit.h"
 #include "foundation/ClockUnit.h"
@@ -179,14 +180,8 @@ void TFormMAApplEdit::FormShow()
         ShowRecord();
 
     auto c = TClassConnectionBase::CreateFor(GetData());
-    const QVariant name = c->ExecuteParams({LpuCode}, {QStringLiteral("npp")},
-                                           QStringLiteral("select coalesce((select t2.name from lpu t2 where "
-                                                          "t2.npp=t.nppprev)||', ','')||t.name from lpu t where "
-                                                          "t.npp=:npp")) &&
-                                  c->DataSet() && !c->DataSet()->IsEmpty()
-                              ? c->GetFieldValue(0)
-                              : QVariant();
-    LabelLpu->setText(QStringLiteral("ЛПУ: [%1] ").arg(LpuCode, 3, 10, QLatin1Char('0')) + name.toString());
+    LabelLpu->setText(QStringLiteral("ЛПУ: [%1] ").arg(LpuCode, 3, 10, QLatin1Char('0')) +
+                      ApplList::LpuNameWithTerritory(*c, LpuCode));
 
     if (!Editable) {
         for (TFrameBase *frame : std::initializer_list<TFrameBase *>{FrSector, FrType, FrNumber, FrDate, FrPolicy,

@@ -16,7 +16,6 @@
 #include "ui/framework/frames/FrameBaseEditUnit.h"
 #include "ui/framework/frames/FrameButtonMenuUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
-#include "ui/framework/list/FilterConditionUnit.h"
 #include "ui/framework/list/FrameFilterGridUnit.h"
 #include "ui/framework/period/FormSelectPeriodUnit.h"
 #include "ui/framework/period/FrameSelectDatePeriodUnit.h"
@@ -43,30 +42,6 @@ const QString kForms = QStringLiteral("Forms");
 const QString kWidthsKey = QStringLiteral("MAAppl.GW");
 const QString kFilterIndexKey = QStringLiteral("MAAppl.FilterIndex");
 const QString kContinue = QStringLiteral("ПРОДОЛЖИТЬ ОПЕРАЦИЮ?");
-
-// The list: the applications with their policy kind, sector, doctor and
-// the colours of status, type, sector and age. The age is counted in whole
-// years at today (the sector's age category needs the birthday passed).
-QString ListStatement()
-{
-    const QString age = TMAApplGroupChange::AgeExpression(QStringLiteral("t.dr"));
-    return QStringLiteral(
-               "select t.GUID,t.LPUNPP,t.RTYPE,t.VPOLIS,t.SPOLIS,t.NPOLIS,t.FAM,t.IM,t.OT,t.W,t.DR ,N_AT,t.D_AT,t.cmt,"
-               "t.STATUS,t.FILENAME,t.NUMEXPORT,t.DATEINS,t.DATEOPER,f.docname_s ,t.sectype_id,t.idsect,%1 age ,"
-               "case when t.idsect is not null then st.nameshort||' № '||t.idsect end||' (ВК:'||trim(case s.atp "
-               "when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else 'Неизв!' end)||')' stname ,"
-               "case t.w when 0 then 'Ж' else 'М' end wname ,case t.rtype when 1 then 'П' when 2 then 'О' end "
-               "rtypename ,case t.rtype when 2 then '$025654D5' end colorbrush_rtypename ,case t.status when 0 then "
-               "'clYellow' else 'clMoneyGreen' end colorbrush_status ,case when t.idsect is null then 'clSkyBlue' "
-               "when not exists (select * from ma_sector s where s.lpunpp=t.lpunpp and s.sectype_id=t.sectype_id "
-               "and s.idsect=t.idsect) then 'clBlue' end colorbrush_stname ,case when s.atp is not null and ((%1>=18 "
-               "and s.atp=1) or (%1<18 and s.atp=0)) then '$026464E9' end colorbrush_age ,case when s.doct_ss is "
-               "null then '' else (select d.dlabel from ma_doct_v d where d.lpunpp=s.lpunpp and d.ss=s.doct_ss) end "
-               "doct_name ,s.dept_id from ma_appl t left join ff_f008 f on t.vpolis=f.iddoc left join ma_sectype st "
-               "on st.sectype_id=t.sectype_id left join ma_sector s on s.lpunpp=t.lpunpp and "
-               "s.sectype_id=t.sectype_id and s.idsect=t.idsect where t.lpunpp=")
-        .arg(age);
-}
 
 // clang-format off
 const QStringList kTitles = {
@@ -179,19 +154,17 @@ bool TFormMAAppl::OpenForLpu(QWidget *parent, TComponent *component, const TClas
         return false;
     }
     int sectors = -1;
+    QString error;
     try {
         auto c = TClassConnectionBase::CreateFor(component);
-        if (c->ExecuteParams({lpu->CodeAsInt()}, {QStringLiteral("lpunpp")},
-                             QStringLiteral("select count(*) from ma_sector where lpunpp=:lpunpp")) &&
-            c->DataSet() && !c->DataSet()->IsEmpty())
-            sectors = c->GetFieldValue(0).toInt();
-        else
-            TClassCFDialog::ShowErrorBox(c->Errors().GetText(), QStringLiteral("Ошибка"));
+        sectors = ApplList::SectorCount(*c, lpu->CodeAsInt(), error);
     } catch (const std::exception &e) {
-        TClassCFDialog::ShowErrorBox(ExceptionText(e), QStringLiteral("Ошибка"));
+        error = ExceptionText(e);
     }
-    if (sectors < 0)
+    if (sectors < 0) {
+        TClassCFDialog::ShowErrorBox(error, QStringLiteral("Ошибка"));
         return false;
+    }
     if (sectors == 0) {
         TClassCFDialog::ShowInfoBox(
             QStringLiteral("Не обнаружено ни одного участка для ЛПУ!\r\nКаждое новое заявление должно быть "
@@ -340,7 +313,7 @@ void TFormMAAppl::FormShow()
     TFormBase::FormShow();
     const QString code = QString::number(m_lpu->CodeAsInt());
     FrGrid->AutoRefresh = false;
-    FrGrid->SetSQL(ListStatement() + code);
+    FrGrid->SetStatement(ApplList::Of(m_lpu->CodeAsInt()));
     const QStringList fields = ColumnFields();
     FrGrid->SetColumns(fields);
     FrGrid->SetTitles(kTitles);
@@ -356,8 +329,7 @@ void TFormMAAppl::FormShow()
     // application first (a title click sorts).
     FrFilter->SetFilterCaptions({QStringLiteral("По ФИО"), QStringLiteral("По номеру полиса"),
                                  QStringLiteral("По дате заявления"), QStringLiteral("По GUID заявления")});
-    FrFilter->SetFilterFields({QStringLiteral("<F1>t.fam</F1><F2>t.im</F2><F3>t.ot</F3>"), QStringLiteral("t.npolis"),
-                               QStringLiteral("t.d_at"), QStringLiteral("t.guid")});
+    FrFilter->SetFilterFields(ApplList::FilterFields());
     // Names are searched as typed, apostrophes included (Д'АРТАНЬЯН).
     FrFilter->SetFilterKinds(
         {QStringLiteral("multi_s"), QStringLiteral("equal"), QStringLiteral("equal"), QStringLiteral("like")});
@@ -369,11 +341,7 @@ void TFormMAAppl::FormShow()
     }
 
     auto c = TClassConnectionBase::CreateFor(GetData());
-    QString parent;
-    if (c->ExecuteParams({m_lpu->nppprev.toInt()}, {QStringLiteral("npp")},
-                         QStringLiteral("select name from lpu where npp=:npp")) &&
-        c->DataSet() && !c->DataSet()->IsEmpty())
-        parent = c->GetFieldValue(0).toString();
+    const QString parent = ApplList::LpuName(*c, m_lpu->nppprev.toInt());
     LabelLpu->setText(QStringLiteral(" ") + parent + QStringLiteral(", ") + m_lpu->name + QStringLiteral(", код ") +
                       TCF::String().PadLeft(code, std::max<int>(3, static_cast<int>(code.size())), QLatin1Char('0')));
     m_configured = true;
@@ -397,11 +365,11 @@ void TFormMAAppl::ApplyFilter()
         return;
     const bool autoRefresh = FrGrid->AutoRefresh;
     FrGrid->AutoRefresh = false;
-    auto comboPart = [](TFrameBaseCombo *frame, const QString &column) {
+    auto comboValue = [](TFrameBaseCombo *frame) -> std::optional<int> {
         const QVariant value = frame->GetValue();
-        return frame->GetItemIndex() > 0 && value.isValid()
-                   ? QStringLiteral(" and ") + column + QLatin1Char('=') + QString::number(value.toInt())
-                   : QString();
+        if (frame->GetItemIndex() > 0 && value.isValid())
+            return value.toInt();
+        return std::nullopt;
     };
     // Typed text the database cannot hold could never match.
     auto representable = [](TFrameBaseEdit *frame) {
@@ -411,44 +379,37 @@ void TFormMAAppl::ApplyFilter()
         frame->SetText(QString());
         return false;
     };
-    FrGrid->SetWherePart(0, comboPart(AF_FrStatus, QStringLiteral("t.status")));
-    FrGrid->SetWherePart(1, comboPart(AF_FrType, QStringLiteral("t.rtype")));
+    ApplList::TFilter filter;
+    filter.Status = comboValue(AF_FrStatus);
+    filter.Type = comboValue(AF_FrType);
 
     AF_FrFile->SetText(AF_FrFile->Text().trimmed().toUpper());
-    const QString file = representable(AF_FrFile) ? AF_FrFile->Text() : QString();
-    FrGrid->SetWherePart(
-        2, file.isEmpty() ? QString() : QStringLiteral(" and upper(t.filename)=") + FilterCondition::Literal(file));
-
-    FrGrid->SetWherePart(3, AF_FrDate->IsEmpty() ? QString()
-                                                 : QStringLiteral(" and t.d_at>='%1' and t.d_at<'%2'")
-                                                       .arg(AF_FrDate->FormatBegin(), AF_FrDate->FormatEndNext()));
+    filter.File = representable(AF_FrFile) ? AF_FrFile->Text() : QString();
+    filter.Date = AF_FrDate->Period;
 
     bool typeOk = false;
     const int type = AF_FrSecType->SectorType().sectype_id.toInt(&typeOk);
-    FrGrid->SetWherePart(
-        4, AF_FrSecType->GetItemIndex() > 0 && typeOk ? QStringLiteral(" and t.sectype_id='%1'").arg(type) : QString());
+    if (AF_FrSecType->GetItemIndex() > 0 && typeOk)
+        filter.SectorType = type;
 
     const QString number = TCF::String().KeepChars(AF_FrSectNum->Text(), QStringLiteral("0123456789"));
     AF_FrSectNum->SetText(number);
-    FrGrid->SetWherePart(5, number.isEmpty() ? QString()
-                                             : QStringLiteral(" and t.idsect=") + QString::number(number.toInt()));
+    if (!number.isEmpty())
+        filter.SectorNumber = number.toInt();
 
     AF_FrNote->SetText(AF_FrNote->Text().trimmed());
-    const QString note = representable(AF_FrNote) ? AF_FrNote->Text().toUpper() : QString();
-    FrGrid->SetWherePart(6, note.isEmpty() ? QString()
-                                           : QStringLiteral(" and upper(t.cmt) like ") +
-                                                 FilterCondition::LikePattern({note}, true, true));
-
-    const int presence = AF_FrSectPresence->GetItemIndex();
-    FrGrid->SetWherePart(
-        7, presence == 1 ? QStringLiteral(" and (coalesce(t.sectype_id,0)<=0 or coalesce(t.idsect,0)<=0)")
-           : presence == 2
-               ? QStringLiteral(" and coalesce(t.idsect,0)>0 and not exists (select * from ma_sector s where "
-                                "s.lpunpp=t.lpunpp and s.sectype_id=t.sectype_id and s.idsect=t.idsect)")
-               : QString());
+    filter.Note = representable(AF_FrNote) ? AF_FrNote->Text().toUpper() : QString();
+    filter.Sector = AF_FrSectPresence->GetItemIndex();
+    SetConditions(filter);
     FrGrid->AutoRefresh = autoRefresh;
     // The quick search last: it runs the list with every part in place.
     FrFilter->BuildCondition(true);
+}
+
+void TFormMAAppl::SetConditions(const ApplList::TFilter &filter)
+{
+    for (const auto &condition : ApplList::Conditions(filter))
+        FrGrid->SetCondition(condition.first, condition.second);
 }
 
 void TFormMAAppl::ClearFilter()
@@ -467,7 +428,7 @@ void TFormMAAppl::ClearFilter()
     FrFilter->EditFind->clear();
     const bool autoRefresh = FrGrid->AutoRefresh;
     FrGrid->AutoRefresh = false;
-    FrGrid->ClearWhereParts({-1});
+    SetConditions(ApplList::TFilter());
     FrGrid->AutoRefresh = autoRefresh;
     FrGrid->SetWhereFilter(QString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/lists/ApplListUnit.h"
 #include "ui/framework/list/FormGridViewUnit.h"
 
 #include <QStringList>
@@ -115,6 +116,8 @@ private:
     void RunGroup(const QString &statement, const QString &changedCaption, const QString &failure);
     void OpenEditor(const QString &guid, bool editable);
     void SaveSettings();
+    // Every condition of the filter on the list.
+    void SetConditions(const ApplList::TFilter &filter);
 
     std::unique_ptr<TClassLpu> m_lpu;
     bool m_configured = false;

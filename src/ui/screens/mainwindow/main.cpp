@@ -2,6 +2,7 @@
 
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassSectorUnit.h"
+#include "exchange/UnitUploadSector.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ProgramFolderUnit.h"

@@ -4,6 +4,7 @@
 #include "ui/framework/forms/FormBaseUnit.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -206,8 +207,9 @@ private:
     // A connection on the window's database for a service operation; null
     // (reason shown) when there is none.
     std::unique_ptr<TClassConnectionBase> MainConnection();
-    // The first column of the first row of a statement; -1 (reason shown) when it fails.
-    int CountOf(const QString &sql);
+    // A count on a connection of the window's database; -1 (reason shown)
+    // when it fails.
+    int CountOf(const std::function<int(TClassConnectionBase &)> &count);
 
     bool m_prepared = false;
     bool m_preparing = false;

@@ -10,6 +10,7 @@
 #include "domain/ClassMADeptUnit.h"
 #include "domain/ClassMADoctorUnit.h"
 #include "domain/ClassSectorUnit.h"
+#include "domain/lists/DatabaseOverviewUnit.h"
 #include "exchange/ExchangeFileCheckUnit.h"
 #include "exchange/UnitUploadSector.h"
 #include "foundation/ClassCFDialogUnit.h"
@@ -38,22 +39,6 @@
 
 namespace {
 
-// Per institution code with sectors: its name and what it holds; then the
-// codes that have applications only.
-const QString kLpuListSql = QStringLiteral(
-    "select * from (select s.lpunpp, coalesce((select l.name from lpu l where l.npp=s.lpunpp),"
-    "'Отсутствует справочник ЛПУ!!!') namelpu, count(*) cntsect, "
-    "(select count(*) from ma_doct d where d.lpunpp=s.lpunpp) cntdoct, "
-    "(select count(*) from ma_dept d where d.lpunpp=s.lpunpp) cntdept, "
-    "(select count(*) from ma_addr a where a.lpunpp=s.lpunpp) cntaddr, "
-    "(select count(*) from ma_appl a where a.lpunpp=s.lpunpp) cntappl "
-    "from ma_sector s group by s.lpunpp "
-    "union all "
-    "select a.lpunpp, coalesce((select l.name from lpu l where l.npp=a.lpunpp),'Отсутствует справочник ЛПУ!!!'), "
-    "cast(0 as bigint), cast(0 as bigint), cast(0 as bigint), cast(0 as bigint), count(*) "
-    "from ma_appl a where not exists (select 1 from ma_sector s where s.lpunpp=a.lpunpp) group by a.lpunpp"
-    ") t where 1=1");
-
 // The setting that names the remote-help command of this workplace.
 const QString kRemoteHelpSetting = QStringLiteral("RemoteHelp");
 
@@ -64,15 +49,12 @@ void ShowNoLpuBox()
 
 } // namespace
 
-int TFormMain::CountOf(const QString &sql)
+int TFormMain::CountOf(const std::function<int(TClassConnectionBase &)> &count)
 {
     auto connection = TClassConnectionBase::CreateFor(GetData());
     if (!connection)
         return -1;
-    const QVariant value = connection->GetValue(sql);
-    if (connection->Errors().Count() > 0)
-        return -1;
-    return value.toInt();
+    return count(*connection);
 }
 
 bool TFormMain::RequireLpu()
@@ -87,10 +69,10 @@ bool TFormMain::RequireLpu()
 
 void TFormMain::ShowLpuList()
 {
-    const int sectors = CountOf(QStringLiteral("select count(*) from ma_sector"));
+    const int sectors = CountOf([](TClassConnectionBase &c) { return DatabaseOverview::SectorCount(c); });
     if (sectors < 0)
         return;
-    const int applications = CountOf(QStringLiteral("select count(*) from ma_appl"));
+    const int applications = CountOf(DatabaseOverview::ApplicationCount);
     if (applications < 0)
         return;
     if (sectors == 0 && applications == 0) {
@@ -104,7 +86,7 @@ void TFormMain::ShowLpuList()
     form->SetFilterVisible(false);
     TFrameEhGrid4DS &grid = *form->FrGrid;
     grid.AutoRefresh = false;
-    grid.SetSQL(kLpuListSql);
+    grid.SetStatement(DatabaseOverview::Institutions());
     grid.SetColumns({QStringLiteral("lpunpp"), QStringLiteral("namelpu"), QStringLiteral("cntsect"),
                      QStringLiteral("cntdoct"), QStringLiteral("cntdept"), QStringLiteral("cntaddr"),
                      QStringLiteral("cntappl")});
@@ -113,7 +95,7 @@ void TFormMain::ShowLpuList()
                     QStringLiteral("Заявлений")});
     grid.SetWidths({40, 350, 60, 50, 90, 50, 70});
     grid.SetKeyFields({QStringLiteral("lpunpp")});
-    grid.SetOrderBy(QStringLiteral("lpunpp"));
+    grid.SetOrderBy(DatabaseOverview::InstitutionsOrder());
     if (!Lpu().IsEmpty())
         grid.SetSavedKeys({QString::number(Lpu().CodeAsInt())});
     if (form->exec() != QDialog::Accepted || !grid.HasData())
@@ -139,8 +121,9 @@ void TFormMain::NApplClick()
         TClassCFDialog::MessageDialog(QStringLiteral("Необходимо выбрать ЛПУ!"), QString(), mbOK, mtCustom);
         return;
     }
+    const int lpuCode = Lpu().CodeAsInt();
     const int sectors =
-        CountOf(QStringLiteral("select count(*) from ma_sector where lpunpp=") + QString::number(Lpu().CodeAsInt()));
+        CountOf([lpuCode](TClassConnectionBase &c) { return DatabaseOverview::SectorCount(c, lpuCode); });
     if (sectors < 0)
         return;
     if (sectors == 0) {
@@ -429,20 +412,14 @@ QStringList TFormMain::AboutLines()
     QString databaseVersion;
     QString server;
     if (auto connection = TClassConnectionBase::CreateFor(GetData())) {
-        databaseVersion =
-            connection->GetValue(QStringLiteral("select val_str from dbset where name='VERSION'")).toString();
+        databaseVersion = DatabaseOverview::DatabaseVersion(*connection);
         // An attachment without a remote protocol is the embedded engine.
-        if (connection->Execute(
-                QStringLiteral("select rdb$get_context('SYSTEM','ENGINE_VERSION'), a.mon$remote_protocol "
-                               "from mon$attachments a where a.mon$attachment_id=current_connection")) &&
-            connection->DataSet() && !connection->DataSet()->IsEmpty()) {
-            const QString protocol = connection->GetFieldValue(1).toString().trimmed();
-            server = QStringLiteral("Firebird. ") + connection->GetFieldValue(0).toString().trimmed() +
-                     QStringLiteral(" (") +
+        QString version;
+        QString protocol;
+        if (DatabaseOverview::EngineOfAttachment(*connection, version, protocol))
+            server = QStringLiteral("Firebird. ") + version + QStringLiteral(" (") +
                      (protocol.isEmpty() ? QStringLiteral("встроенный") : QStringLiteral("сервер, ") + protocol) +
                      QStringLiteral(")");
-            connection->DataSet()->Close();
-        }
     }
     return {QStringLiteral("Версия: ") + Settings->ExeVersion + QStringLiteral(" от ") + Settings->ExeBuildDate +
                 QStringLiteral("."),

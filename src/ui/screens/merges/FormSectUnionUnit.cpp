@@ -1,6 +1,7 @@
 #include "ui/screens/merges/FormSectUnionUnit.h"
 
 #include "domain/ClassLpuUnit.h"
+#include "domain/lists/MergeListsUnit.h"
 #include "exchange/SectorMergeUnit.h"
 #include "foundation/CFUnit.h"
 #include "foundation/ExceptionsUnit.h"
@@ -17,47 +18,7 @@
 
 namespace {
 
-const QString kAtpName = QStringLiteral("case s.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else "
-                                        "'!Ошибка!' end");
 const QString kNoData = QStringLiteral("Нет данных");
-
-// The institution's sectors with their address counts. The conditions the
-// grid adds go before the grouping.
-QString DatabaseSql(int code)
-{
-    return QStringLiteral("select s.guid, st.name, s.idsect, s.namesect, s.dateoper ,(select count(distinct "
-                          "sa.city_id||sa.street_id||'_'||cast(sa.house as varchar(5))||'_'||sa.ind_house) from "
-                          "ma_addr sa where s.guid=sa.guid) cnt_addr ,coalesce(d.dlabel,'['||s.doct_ss||']') "
-                          "doct_name, s.dept_id ,") +
-           kAtpName +
-           QStringLiteral(" atpname from ma_sector s join ma_sectype st on st.sectype_id=s.sectype_id left join "
-                          "ma_doct_v d on s.lpunpp=d.lpunpp and s.doct_ss=d.ss where s.lpunpp=") +
-           QString::number(code) +
-           QStringLiteral(" :wherereplace: group by s.guid,st.name,s.idsect,s.namesect,d.dlabel,s.doct_ss,s.dept_id,"
-                          "s.dateoper         ,") +
-           kAtpName;
-}
-
-// The sectors of the file with their marks and colours: money green to be
-// loaded, red refused, navy text a new sector.
-QString FileSql(int code)
-{
-    return QStringLiteral(
-               "select trim(case when s.bload=1 then 'Да' else 'Нет' end) bloadname ,case when s.bload=1 then "
-               "'clMoneyGreen' else case when s.bload=-1 then 'clRed' end end colorbrush ,case when "
-               "s.toguid='1' then 'clNavy' end colorfont ,s.guid, st.name, s.idsect, s.namesect, "
-               "s.dateoper, s.bload, s.toguid, s.toguidname ,(select count(distinct "
-               "sa.city_id||sa.street_id||'_'||cast(sa.house as varchar(5))||'_'||sa.ind_house) from "
-               "tmp_ma_addr sa where s.guid=sa.guid) cnt_addr ,coalesce(trim(d.fam||' '||left(d.im,1)||' "
-               "'||coalesce(left(d.ot,1),'')),'')||' ['||s.doct_ss||']' doct_name,s.dept_id ,") +
-           kAtpName +
-           QStringLiteral(" atpname from tmp_ma_sector s join ma_sectype st on st.sectype_id=s.sectype_id left join "
-                          "tmp_ma_doct d on s.lpunpp=d.lpunpp and s.doct_ss=d.ss where s.lpunpp=") +
-           QString::number(code) +
-           QStringLiteral(" :wherereplace: group by s.guid, st.name, s.idsect, s.namesect,d.fam,d.im,d.ot,s.doct_ss,"
-                          "s.dept_id, s.dateoper, s.bload, s.toguid, s.toguidname         ,") +
-           kAtpName;
-}
 
 // clang-format off
 const QStringList kSectorColumns = {
@@ -77,7 +38,7 @@ TFrameEhGrid4DS *MakeGrid(QWidget *parent, const char *name, const QString &capt
     grid->HighlightColor = QColor(Qt::yellow);
     grid->SetCaption(caption);
     grid->AutoRefresh = false;
-    grid->WhereMarker = QStringLiteral(":wherereplace:");
+    grid->WhereMarker = MergeLists::Marker();
     return grid;
 }
 
@@ -151,13 +112,13 @@ void TFormSectUnion::SetData(TComponent *component)
 void TFormSectUnion::SetUpGrids()
 {
     const int code = m_lpu->CodeAsInt();
-    FrGridDB->SetSQL(DatabaseSql(code));
+    FrGridDB->SetStatement(MergeLists::DatabaseSectors(code));
     FrGridDB->SetColumns(kSectorColumns);
     FrGridDB->SetTitles(kSectorTitles);
     FrGridDB->SetWidths({115, 70, 60, 130, 150, 65, 45, 105});
     FrGridDB->SetKeyFields({QStringLiteral("guid")});
 
-    FrGridXml->SetSQL(FileSql(code));
+    FrGridXml->SetStatement(MergeLists::FileSectors(code));
     FrGridXml->SetColumns(QStringList{QStringLiteral("bloadname"), QStringLiteral("toguidname")} + kSectorColumns);
     FrGridXml->SetTitles(QStringList{QStringLiteral("Загрузить"), QStringLiteral("Тип загрузки")} + kSectorTitles);
     FrGridXml->SetWidths({60, 170, 115, 70, 60, 85, 150, 65, 45, 105});

@@ -3,13 +3,13 @@
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
 #include "domain/ClassLpuUnit.h"
+#include "domain/lists/LpuTreeUnit.h"
 #include "foundation/ClassBaseOneUnit.h"
 #include "foundation/CodecUnit.h"
 #include "foundation/ExceptionsUnit.h"
 #include "ui/framework/frames/FrameButtonMenuUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
-#include "ui/framework/list/FilterConditionUnit.h"
 #include "ui/framework/list/FrameFilterGridUnit.h"
 
 #include <QCheckBox>
@@ -21,15 +21,6 @@
 #include <QTimer>
 
 namespace {
-
-const QString kSource0 = QStringLiteral(
-    "select l.terrname,l.name, l.npp, l.nppprev, l.nppprev2, l.namefull, l.nameshort, l.foms, l.master ,l.okato, "
-    "l.ogrn, l.phone, l.addr,l.skor_mp,l.date_end ,case when l.date_end is not null then 'clRed' end colorfont "
-    "from lpu_v l where 1=1");
-const QString kSource1 = QStringLiteral(
-    "select (select l2.name from lpu l2 where l2.npp=l.nppprev) terrname ,l.npp,l.name, l.nppprev, l.nppprev2, "
-    "l.namefull, l.nameshort, l.fomc foms,l.master ,l.okato, l.ogrn, l.phone, l.adress addr,l.skor_mp,l.date_end "
-    ",case when l.date_end is not null then 'clRed' end colorfont from lpu l where 1=1");
 
 // The institution the list starts at when none was given.
 constexpr int kDefaultLpu = 26;
@@ -84,8 +75,6 @@ void TFormLpu::SetData(TComponent *component)
 void TFormLpu::SetMode(int mode)
 {
     TFormGridView::SetMode(mode);
-    m_sourceSql = mode == 1 ? kSource1 : kSource0;
-    m_sourceTable = mode == 1 ? QStringLiteral("lpu") : QStringLiteral("lpu_v");
     m_lpu->SetQueryIndex(mode == 1 ? 1 : 0);
 }
 
@@ -102,7 +91,7 @@ void TFormLpu::FormShow()
         return;
     }
     FrGrid->AutoRefresh = false;
-    FrGrid->SetSQL(m_sourceSql);
+    FrGrid->SetStatement(LpuTree::Institutions(Mode));
     FrGrid->SetColumns({QStringLiteral("terrname"), QStringLiteral("npp"), QStringLiteral("name"),
                         QStringLiteral("nameshort"), QStringLiteral("foms"), QStringLiteral("master"),
                         QStringLiteral("skor_mp"), QStringLiteral("date_end"), QStringLiteral("okato"),
@@ -113,7 +102,7 @@ void TFormLpu::FormShow()
                        QStringLiteral("ОГРН"), QStringLiteral("Телефон"), QStringLiteral("Адрес")});
     FrGrid->SetWidths({100, 55, 300, 100, 25, 25, 25, 70, 90, 90, 100, 220});
     FrGrid->SetKeyFields({QStringLiteral("npp")});
-    FrGrid->SetOrderBy(QStringLiteral("3"));
+    FrGrid->SetOrderBy(LpuTree::InstitutionsOrder());
     FrGrid->UseColors = true;
     FrFilter->SetFilterCaptions(
         {QStringLiteral("По коду"), QStringLiteral("По наименованию"), QStringLiteral("По части адреса")});
@@ -136,22 +125,19 @@ void TFormLpu::ShowLevel()
     const QString code = CurrentCode();
     const bool autoRefresh = FrGrid->AutoRefresh;
     FrGrid->AutoRefresh = false;
-    FrGrid->SetWherePart(0, QStringLiteral(" and l.nppprev||'-'||l.nppprev2=(select l2.nppprev||'-'||l2.nppprev2 "
-                                           "from %1 l2 where l2.npp=%2)")
-                                .arg(m_sourceTable, code));
+    FrGrid->SetCondition(QStringLiteral("level"), LpuTree::SameLevelAs(Mode, m_lpu->CodeAsInt()));
     if (CBShowOnlyOMS->isChecked()) {
-        FrGrid->SetWherePart(1, Mode == 1 ? QStringLiteral(" and ((l.nppprev2 in (0,27)) or coalesce(l.fomc,0)=1)")
-                                          : QStringLiteral(" and ((l.nppprev2 in (0,27)) or coalesce(l.foms,0)=1)"));
+        FrGrid->SetCondition(QStringLiteral("oms"), LpuTree::InFundSystem(Mode));
         CBShowOnlyOMS->setStyleSheet(QStringLiteral("color: red"));
     } else {
-        FrGrid->SetWherePart(1, QString());
+        FrGrid->SetCondition(QStringLiteral("oms"), TGridSql());
         CBShowOnlyOMS->setStyleSheet(QString());
     }
     bool parentOk = false;
     const int parent = m_lpu->nppprev.toInt(&parentOk);
     if (parentOk && parent != 0)
         setWindowTitle(QStringLiteral("Справочник ЛПУ.  ") +
-                       QueryValue(QStringLiteral("select name from lpu where npp=%1").arg(parent)));
+                       (LookUps() ? Found(LpuTree::Name(*LookUps(), parent)) : QString()));
     else
         setWindowTitle(QStringLiteral("Справочник ЛПУ.  Все территории"));
     FrGrid->AutoRefresh = autoRefresh;
@@ -160,36 +146,17 @@ void TFormLpu::ShowLevel()
     FrGrid->OpenAt({code});
 }
 
-QString TFormLpu::QueryValue(const QString &statement)
+TClassConnectionBase *TFormLpu::LookUps() const
 {
-    TClassConnectionBase *connection = FrGrid->ExecConnection();
-    if (!connection)
-        return QString();
-    QString value;
-    bool ok = false;
-    try {
-        ok = connection->Execute(statement);
-        if (ok && connection->DataSet() && connection->DataSet()->Active() && !connection->DataSet()->IsEmpty())
-            value = connection->GetFieldValue(0).toString();
-    } catch (const std::exception &e) {
-        connection->Errors().Add(ExceptionText(e));
-        ok = false;
-    }
-    if (!ok) {
-        ShowFormError(QStringLiteral("Произошла ошибка при выполнении запроса!\r\n") + connection->Errors().GetText());
-        return QString();
-    }
-    return value;
+    return FrGrid->ExecConnection();
 }
 
-QString TFormLpu::FindFirst(const QString &column, const QString &text)
+QString TFormLpu::Found(const std::optional<QString> &value)
 {
-    if (!Codec::Representable("CP1251", text)) {
-        ShowFormError(TFrameFilterGrid::UnrepresentableText());
-        return QString();
-    }
-    return QueryValue(QStringLiteral("select min(l.npp) from lpu l where upper(l.%1) like %2")
-                          .arg(column, FilterCondition::LikePattern(text.split(QLatin1Char(' ')), true, true)));
+    if (value)
+        return *value;
+    ShowFormError(QStringLiteral("Произошла ошибка при выполнении запроса!\r\n") + LookUps()->Errors().GetText());
+    return QString();
 }
 
 void TFormLpu::FrFilterActRefreshFilterExecute()
@@ -203,10 +170,13 @@ void TFormLpu::FrFilterActRefreshFilterExecute()
         if (!text.isEmpty())
             m_lpu->Load(text);
     } else if (!text.isEmpty()) {
-        const QString column = field == QStringLiteral("addr")
-                                   ? (Mode == 1 ? QStringLiteral("adress") : QStringLiteral("addr"))
-                                   : QStringLiteral("name");
-        const QString found = FindFirst(column, text);
+        QString found;
+        if (!Codec::Representable("CP1251", text))
+            ShowFormError(TFrameFilterGrid::UnrepresentableText());
+        else if (LookUps())
+            found = Found(LpuTree::FirstMatching(
+                *LookUps(), Mode, field == QStringLiteral("addr") ? LpuTree::TMatch::Address : LpuTree::TMatch::Name,
+                text.split(QLatin1Char(' '))));
         if (found.isEmpty())
             m_lpu->Clear();
         else
@@ -239,8 +209,11 @@ void TFormLpu::ActionOkExecute()
     m_lpu->Load(FrGrid->FieldByName(QStringLiteral("npp")).AsString());
     if (m_lpu->IsEmpty())
         return;
-    const QString code = CurrentCode();
-    const QString children = QueryValue(QStringLiteral("select count(*) from lpu where nppprev=%1").arg(code));
+    QString children;
+    if (LookUps()) {
+        const std::optional<int> count = LpuTree::ChildCount(*LookUps(), m_lpu->CodeAsInt());
+        children = Found(count ? std::optional<QString>(QString::number(*count)) : std::nullopt);
+    }
     if (children == QStringLiteral("0")) {
         if (OnlyFundHolders && !m_lpu->master) {
             ShowFormError(QStringLiteral("Можно выбрать только ЛПУ-фондодержателя!"));
@@ -250,7 +223,7 @@ void TFormLpu::ActionOkExecute()
             return;
         }
     } else if (!children.isEmpty()) {
-        m_lpu->Load(QueryValue(QStringLiteral("select min(npp) from lpu where nppprev=%1").arg(code)));
+        m_lpu->Load(Found(LpuTree::FirstChild(*LookUps(), m_lpu->CodeAsInt())));
         ShowLevel();
     }
     FrGrid->FrameGrid->setFocus();

@@ -3,8 +3,10 @@
 #include "ui/framework/list/FormGridViewUnit.h"
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
+class TClassConnectionBase;
 class TClassLpu;
 
 // The institution chooser. Institutions form a tree (nppprev names the
@@ -42,18 +44,15 @@ public:
     void CBShowOnlyOMSClick();
 
     void ShowLevel();
-    // The first column of the first row of statement as text; empty, after
-    // the error box, when it fails.
-    QString QueryValue(const QString &statement);
 
 private:
-    // The smallest code among the institutions whose column matches the
-    // words typed (in order, anything between them).
-    QString FindFirst(const QString &column, const QString &text);
+    // The value a look-up of the reference found; empty, after the error
+    // box, when it failed.
+    QString Found(const std::optional<QString> &value);
+    // The connection the look-ups run on.
+    TClassConnectionBase *LookUps() const;
     QString CurrentCode() const;
 
     std::unique_ptr<TClassLpu> m_lpu;
-    QString m_sourceSql;
-    QString m_sourceTable;
     bool m_configured = false;
 };

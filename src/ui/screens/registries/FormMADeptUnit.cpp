@@ -5,6 +5,7 @@
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassMADeptUnit.h"
 #include "domain/RegistryChangesUnit.h"
+#include "domain/lists/RegistryListsUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/ClassParamUnit.h"
@@ -22,10 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kSql =
-    QStringLiteral("select t.lpunpp,t.dept_id, t.name, t.dateins,t.dateoper ,(select count(*) from ma_sector s where "
-                   "s.lpunpp=t.lpunpp and s.dept_id=t.dept_id) cnt_sect from ma_dept t where t.lpunpp=");
 
 const QString kError = QStringLiteral("Ошибка");
 
@@ -89,14 +86,14 @@ void TFormMADept::FormShow()
     FrLpu->SetLpuCode(Lpu().npp);
     if (!m_configured) {
         FrGrid->AutoRefresh = false;
-        FrGrid->SetSQL(kSql + QString::number(Lpu().CodeAsInt()));
+        FrGrid->SetStatement(RegistryLists::Departments(Lpu().CodeAsInt()));
         SetColumnsWithWidths({QStringLiteral("dept_id"), QStringLiteral("name"), QStringLiteral("cnt_sect"),
                               QStringLiteral("dateins"), QStringLiteral("dateoper")},
                              {QStringLiteral("Код"), QStringLiteral("Наим-е подразделения"), QStringLiteral("Участков"),
                               QStringLiteral("Внесено"), QStringLiteral("Изменено")},
                              {70, 350, 70, 120, 120}, QStringLiteral("MADept.GW"));
         FrFilter->SetFilterCaptions({QStringLiteral("По коду подразд-я"), QStringLiteral("По наименованию")});
-        FrFilter->SetFilterFields({QStringLiteral("t.dept_id"), QStringLiteral("t.name")});
+        FrFilter->SetFilterFields(RegistryLists::DepartmentFilterFields());
         FrFilter->SetFilterKinds({QStringLiteral("starting"), QStringLiteral("like")});
         KeepFilterIndex(QStringLiteral("MADept.FilterIndex"));
         m_configured = true;
@@ -202,13 +199,7 @@ std::unique_ptr<TClassMADept> TFormMADept::EditDept(QWidget *parent, TComponent 
             return RegistryChanges::SaveDept(connection, entry, isNew, errors, changed);
         });
     };
-    steps.LoadStored = [&]() -> std::unique_ptr<TClassMADept> {
-        auto stored = MakeObject<TClassMADept>(component);
-        if (!stored->Load(entry.Lpu().CodeAsInt(), entry.OldKey))
-            return nullptr;
-        return stored;
-    };
-    steps.Caption = [](const TClassMADept &stored) { return stored.GetLabel(); };
+    ReadStoredEntry(steps, component, entry);
     steps.GoneText = QStringLiteral("Подразделение удалено на другом рабочем месте.");
     if (!isNew) {
         work->RememberKey();

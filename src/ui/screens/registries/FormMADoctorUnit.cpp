@@ -5,6 +5,7 @@
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassMADoctorUnit.h"
 #include "domain/RegistryChangesUnit.h"
+#include "domain/lists/RegistryListsUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/ClassParamUnit.h"
@@ -23,12 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kSql =
-    QStringLiteral("select t.lpunpp,t.ss, t.fam, t.im, t.ot, t.dr, t.kval, t.dateins,t.dateoper ,case when t.kval=1 "
-                   "then 'Врач' else 'Фельдшер' end kvalname ,(select count(*) from ma_sector s where "
-                   "s.lpunpp=t.lpunpp and s.doct_ss=t.ss) cnt_sect ,case when t.kval=2 then 'clSkyBlue' end "
-                   "colorbrush_kvalname from ma_doct t where t.lpunpp=");
 
 const QString kError = QStringLiteral("Ошибка");
 
@@ -86,8 +81,8 @@ void TFormMADoctor::FormShow()
     FrLpu->SetLpuCode(Lpu().npp);
     if (!m_configured) {
         FrGrid->AutoRefresh = false;
-        FrGrid->SetSQL(kSql + QString::number(Lpu().CodeAsInt()));
-        FrGrid->SetOrderBy(QStringLiteral("t.fam,t.im,t.ot,t.dr"));
+        FrGrid->SetStatement(RegistryLists::Doctors(Lpu().CodeAsInt()));
+        FrGrid->SetOrderBy(RegistryLists::DoctorOrder());
         SetColumnsWithWidths({QStringLiteral("ss"), QStringLiteral("fam"), QStringLiteral("im"), QStringLiteral("ot"),
                               QStringLiteral("dr"), QStringLiteral("kvalname"), QStringLiteral("cnt_sect"),
                               QStringLiteral("dateins"), QStringLiteral("dateoper")},
@@ -97,7 +92,7 @@ void TFormMADoctor::FormShow()
                              {90, 200, 200, 200, 90, 100, 70, 120, 120}, QStringLiteral("MADoctor.GW"));
         FrGrid->UseColors = true;
         FrFilter->SetFilterCaptions({QStringLiteral("По фамилии врача"), QStringLiteral("По СНИЛС")});
-        FrFilter->SetFilterFields({QStringLiteral("upper(t.fam)"), QStringLiteral("t.ss")});
+        FrFilter->SetFilterFields(RegistryLists::DoctorFilterFields());
         FrFilter->SetFilterKinds({QStringLiteral("like"), QStringLiteral("starting")});
         KeepFilterIndex(QStringLiteral("MADoctor.FilterIndex"));
         m_configured = true;
@@ -235,13 +230,7 @@ std::unique_ptr<TClassMADoctor> TFormMADoctor::EditDoctor(QWidget *parent, TComp
             return RegistryChanges::SaveDoctor(connection, entry, isNew, errors, changed);
         });
     };
-    steps.LoadStored = [&]() -> std::unique_ptr<TClassMADoctor> {
-        auto stored = MakeObject<TClassMADoctor>(component);
-        if (!stored->Load(entry.Lpu().CodeAsInt(), entry.OldKey))
-            return nullptr;
-        return stored;
-    };
-    steps.Caption = [](const TClassMADoctor &stored) { return stored.GetLabel(); };
+    ReadStoredEntry(steps, component, entry);
     steps.GoneText = QStringLiteral("Врач удалён на другом рабочем месте.");
     if (!isNew) {
         work->RememberKey();

@@ -113,6 +113,20 @@ protected:
         std::function<QString(const TEntity &)> Caption;
         QString GoneText;
     };
+    // The steps that read an entry of an institution (a doctor, a
+    // department) again by its institution and remembered key, named by
+    // its label.
+    template <class TEntity>
+    static void ReadStoredEntry(TEditSteps<TEntity> &steps, TComponent *component, const TEntity &entry)
+    {
+        steps.LoadStored = [component, &entry]() -> std::unique_ptr<TEntity> {
+            auto stored = MakeObject<TEntity>(component);
+            if (!stored->Load(entry.Lpu().CodeAsInt(), entry.OldKey))
+                return nullptr;
+            return stored;
+        };
+        steps.Caption = [](const TEntity &stored) { return stored.GetLabel(); };
+    }
     // The edit loop of a registry's parameter dialog: the dialog runs until
     // the work entity is saved (then it is the result) or the user cancels
     // (nothing). After each OK: Take, the character-set check, Validate

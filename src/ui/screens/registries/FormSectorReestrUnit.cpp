@@ -5,6 +5,7 @@
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassSectorUnit.h"
 #include "domain/RegistryChangesUnit.h"
+#include "domain/lists/RegistryListsUnit.h"
 #include "foundation/ClassCFDateUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassCFStringUnit.h"
@@ -26,17 +27,6 @@
 #include <QLineEdit>
 
 namespace {
-
-// The address count reads ma_addr through the leading column of its primary
-// key (guid), one index range per sector shown.
-const QString kSql = QStringLiteral(
-    "select t.guid, t.idsect, t.atp, t.namesect, t.defsect, t.lpunpp, t.sectype_id, st.name as namesectype, "
-    "t.numexport, t.dateexport, t.dateins, t.dateoper, t.oper_id, r.name as opername, t.doct_ss, t.dept_id, "
-    "coalesce(d.dlabel, '[' || t.doct_ss || ']') as doct_name, d.kvalname as doct_kval, "
-    "(select count(*) from ma_addr a where a.guid=t.guid) as cnt_addr, "
-    "case t.atp when 0 then 'Взр' when 1 then 'Дет' when 2 then 'Взр и дет' else '!Ошибка!' end as atpname "
-    "from ma_sector t left join ma_sectype st on st.sectype_id=t.sectype_id left join oper r on "
-    "r.oper_id=t.oper_id left join ma_doct_v d on d.lpunpp=t.lpunpp and d.ss=t.doct_ss where t.lpunpp=");
 
 const QString kError = QStringLiteral("Ошибка");
 const QString kNotSaved = QStringLiteral("Не удалось вставить\\изменить запись!!!\r\n");
@@ -104,13 +94,12 @@ void TFormSectorReestr::FormShow()
     m_configured = true;
     FrFilter->SetFilterCaptions(
         {QStringLiteral("По номеру участка"), QStringLiteral("По наименованию"), QStringLiteral("По GUID уч-ка")});
-    FrFilter->SetFilterFields(
-        {QStringLiteral("t.idsect"), QStringLiteral("upper(t.namesect)"), QStringLiteral("t.guid")});
+    FrFilter->SetFilterFields(RegistryLists::SectorFilterFields());
     FrFilter->SetFilterKinds({QStringLiteral("equal"), QStringLiteral("like"), QStringLiteral("equal")});
     FrGrid->AutoRefresh = false;
     if (Mode == 0)
-        FrGrid->SetSQL(kSql + QString::number(Lpu().CodeAsInt()));
-    FrGrid->SetOrderBy(QStringLiteral("t.sectype_id,t.idsect"));
+        FrGrid->SetStatement(RegistryLists::Sectors(Lpu().CodeAsInt()));
+    FrGrid->SetOrderBy(RegistryLists::SectorOrder());
     SetColumnsWithWidths(
         {QStringLiteral("namesectype"), QStringLiteral("idsect"), QStringLiteral("namesect"), QStringLiteral("atpname"),
          QStringLiteral("cnt_addr"), QStringLiteral("defsect"), QStringLiteral("doct_name"),
@@ -130,11 +119,9 @@ void TFormSectorReestr::FormShow()
 
 void TFormSectorReestr::AF_FrSecTypeComboBoxFrameChange()
 {
-    if (AF_FrSecType->GetItemIndex() > 0)
-        FrGrid->SetWherePart(0,
-                             QStringLiteral(" and t.sectype_id=") + QString::number(AF_FrSecType->GetValue().toInt()));
-    else
-        FrGrid->SetWherePart(0, QString());
+    FrGrid->SetCondition(QStringLiteral("type"), AF_FrSecType->GetItemIndex() > 0
+                                                     ? RegistryLists::SectorsOfType(AF_FrSecType->GetValue().toInt())
+                                                     : TGridSql());
 }
 
 void TFormSectorReestr::ActionOkExecute()

@@ -28,13 +28,9 @@ void TFrameSelectSecType::FillTypes()
     QStringList items{FirstItemText};
     QVariantList values{-1};
     try {
-        std::unique_ptr<TDataSet> types = TClassConnectionBase::OpenQuery(
-            GetData(), QStringLiteral("select sectype_id, sectype_id||'. '||name from ma_sectype order by 1"));
-        if (types) {
-            for (types->First(); !types->Eof(); types->Next()) {
-                values << types->Fields(0).AsString();
-                items << types->Fields(1).AsString();
-            }
+        for (const auto &type : TClassSectorType::TypeList(GetData())) {
+            values << type.first;
+            items << type.second;
         }
     } catch (const std::exception &e) {
         ShowFrameError(ExceptionText(e));
