@@ -2,6 +2,7 @@
 
 #include "foundation/ClassDBParamUnit.h"
 #include "foundation/FileErrorUnit.h"
+#include "foundation/SaveFileUnit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -115,7 +116,7 @@ bool TProgramFolderSetup::Copy(const QString &relative)
         return Fail(QStringLiteral("Не удалось записать файл ") + Folder(target) + QStringLiteral(":\r\n") +
                     FileErrors::Text(out));
     };
-    if (!out.open(QIODevice::WriteOnly))
+    if (!SaveFiles::Open(out))
         return writeFailed();
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (;;) {
@@ -125,7 +126,7 @@ bool TProgramFolderSetup::Copy(const QString &relative)
                         FileErrors::Text(in));
         if (read == 0)
             break;
-        if (out.write(buffer.constData(), read) != read)
+        if (!SaveFiles::Write(out, buffer.constData(), read))
             return writeFailed();
     }
     if (!out.commit())
@@ -139,7 +140,7 @@ bool TProgramFolderSetup::WriteStamp(const TSums &sums)
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
         text += it.value() + "  " + it.key().toUtf8() + '\n';
     QSaveFile stamp(m_place.folder + StampName());
-    if (!stamp.open(QIODevice::WriteOnly) || stamp.write(text) != text.size() || !stamp.commit())
+    if (!SaveFiles::Open(stamp) || !SaveFiles::Write(stamp, text) || !stamp.commit())
         return Fail(QStringLiteral("Не удалось записать файл ") + Folder(stamp.fileName()) + QStringLiteral(":\r\n") +
                     FileErrors::Text(stamp));
     return true;
