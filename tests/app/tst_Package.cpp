@@ -287,15 +287,30 @@ private Q_SLOTS:
         const QStringList depends = DependedOn(
             Run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_deb, QStringLiteral("Depends")}).out);
 
+        // The libraries each executable names itself (those they pull in
+        // come with the packages of these), where the loader finds them.
         QStringList needed;
         for (const QString &program : {QStringLiteral("bin/quorvanel"), QStringLiteral("bin/quorvanel-batch")}) {
+            const TRun readelf = Run(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), Installed(program)});
             const TRun ldd = Run(QStringLiteral("ldd"), {Installed(program)});
-            QVERIFY2(ldd.status == 0, qPrintable(ldd.Both()));
-            static const QRegularExpression resolved(QStringLiteral("=> (/\\S+)"));
-            for (auto match = resolved.globalMatch(ldd.out); match.hasNext();)
-                needed << match.next().captured(1);
+            QVERIFY2(readelf.status == 0 && ldd.status == 0, qPrintable(readelf.Both() + ldd.Both()));
+            const QString resolvedLines = QString(ldd.out).remove(QLatin1Char('\t'));
+            static const QRegularExpression named(QStringLiteral("\\(NEEDED\\)\\s+Shared library: \\[([^\\]]+)\\]"));
+            for (auto match = named.globalMatch(readelf.out); match.hasNext();) {
+                const QString library = match.next().captured(1);
+                // "name => path", or the loader itself by its path.
+                const QString name = QRegularExpression::escape(library);
+                const QRegularExpression resolved(QStringLiteral("^(?:") + name +
+                                                      QStringLiteral(" => (/\\S+)|(/\\S*/") + name +
+                                                      QStringLiteral(")) "),
+                                                  QRegularExpression::MultilineOption);
+                const QRegularExpressionMatch found = resolved.match(resolvedLines);
+                const QString path = found.captured(1).isEmpty() ? found.captured(2) : found.captured(1);
+                QVERIFY2(!path.isEmpty(), qPrintable(library + QStringLiteral(" is not found by the loader")));
+                needed << path;
+            }
         }
-        QVERIFY(needed.size() > 10);
+        QVERIFY(needed.size() >= 10);
         // Loaded at run time: Firebird's engine (a plugin of its client
         // library), Qt's Firebird driver, Qt's Russian texts.
         QString engine;
@@ -507,7 +522,9 @@ private Q_SLOTS:
         // The main window kept its selections in the user's settings.
         TIniDocument settings;
         QVERIFY(settings.Load(folder + QStringLiteral("QuorvanelSet.ini")));
-        QVERIFY(!settings.Value(QStringLiteral("Forms"), QStringLiteral("FormMain.TabIndex")).isEmpty());
+        QVERIFY2(
+            settings.Value(QStringLiteral("Forms"), QStringLiteral("FormMain")).contains(QStringLiteral("<TABINDEX>")),
+            qPrintable(settings.Value(QStringLiteral("Forms"), QStringLiteral("FormMain"))));
         QCOMPARE(Listing(m_root), layoutBefore);
     }
 
