@@ -48,5 +48,8 @@ public:
     static void RequestEnd(int status);
 
 private:
+    // The program folder could not be made or filled: nothing has started.
+    static int FolderFailed(const QString &error);
+
     TMainWindowFactory m_createMainWindow;
 };

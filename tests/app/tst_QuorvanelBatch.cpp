@@ -9,6 +9,7 @@
 #include "foundation/DatabaseDefaultsUnit.h"
 #include "startup/SingleInstanceUnit.h"
 #include "support/ExchangePeersUnit.h"
+#include "support/ProcessRunUnit.h"
 #include "support/RegistryWorldUnit.h"
 #include "support/XlsxPeerUnit.h"
 
@@ -21,12 +22,7 @@
 
 namespace {
 
-struct TBatchRun {
-    int status = -1;
-    QString out;
-    QString err;
-    QString Both() const { return QStringLiteral("stdout:\n") + out + QStringLiteral("\nstderr:\n") + err; }
-};
+using TBatchRun = TProcessRun;
 
 // The single entry of an archive as python's zipfile sees it, extracted,
 // with the checksum in its root tag and the one its content gives.

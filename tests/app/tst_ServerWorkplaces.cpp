@@ -7,6 +7,7 @@
 #include "database/DataSetUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "foundation/CodecUnit.h"
+#include "support/ProcessRunUnit.h"
 #include "support/TestFirebirdServerUnit.h"
 
 #include "QuorvanelVersion.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-struct TBatchRun {
-    int status = -1;
-    QString out;
-    QString err;
-    QString Both() const { return QStringLiteral("stdout:\n") + out + QStringLiteral("\nstderr:\n") + err; }
-};
+using TBatchRun = TProcessRun;
 
 // The next build of this version: what an update script moves to.
 QString NextVersion()
