@@ -8,6 +8,7 @@
 #include "database/firebird/FirebirdApiUnit.h"
 #include "foundation/CodecUnit.h"
 #include "support/TestFirebirdServerUnit.h"
+#include "support/TestPathsUnit.h"
 
 #include "QuorvanelVersion.h"
 
@@ -62,7 +63,7 @@ class TestServerWorkplaces : public QObject {
         environment.insert(QStringLiteral("QUORVANEL_HOME"), folder);
         auto *process = new QProcess(this);
         process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(QV_BATCH_PROGRAM), args);
+        process->start(TestPaths::BatchProgram(), args);
         return process;
     }
 
