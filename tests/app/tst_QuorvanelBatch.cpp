@@ -56,7 +56,7 @@ bool CopyTemplates(const QString &programFolder)
     const QString target = programFolder + QStringLiteral("Templates/");
     if (!QDir().mkpath(target))
         return false;
-    for (const QFileInfo &file : QDir(QStringLiteral(QV_TEMPLATES_DIR)).entryInfoList(QDir::Files))
+    for (const QFileInfo &file : QDir(TestPaths::Templates()).entryInfoList(QDir::Files))
         if (!QFile::copy(file.absoluteFilePath(), target + file.fileName()))
             return false;
     return true;
@@ -81,7 +81,7 @@ class TestQuorvanelBatch : public QObject {
         process.setProcessEnvironment(environment);
         if (!workingFolder.isEmpty())
             process.setWorkingDirectory(workingFolder);
-        process.start(QStringLiteral(QV_BATCH_PROGRAM), args);
+        process.start(TestPaths::BatchProgram(), args);
         TBatchRun run;
         if (!process.waitForStarted(30000) || !process.waitForFinished(300000)) {
             process.kill();
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(TTestDatabase::TemplatePath(), folder.File("quorvanel_emp.new")));
         QFile::setPermissions(folder.File("quorvanel_emp.new"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(CopyTemplates(folder.Path()));
-        const TBatchRun run = Batch({"load-references", "references.zip"}, QStringLiteral(QV_DEMO_DIR));
+        const TBatchRun run = Batch({"load-references", "references.zip"}, TestPaths::Demo());
         QVERIFY2(run.status == 0, qPrintable(run.Both()));
         QVERIFY2(run.err.contains(QStringLiteral("Отсутствует следующие справочники:")), qPrintable(run.Both()));
         const QStringList lines = run.out.split('\n');

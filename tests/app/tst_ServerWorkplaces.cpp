@@ -9,6 +9,7 @@
 #include "foundation/CodecUnit.h"
 #include "support/ProcessRunUnit.h"
 #include "support/TestFirebirdServerUnit.h"
+#include "support/TestPathsUnit.h"
 
 #include "QuorvanelVersion.h"
 
@@ -58,7 +59,7 @@ class TestServerWorkplaces : public QObject {
         environment.insert(QStringLiteral("QUORVANEL_HOME"), folder);
         auto *process = new QProcess(this);
         process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(QV_BATCH_PROGRAM), args);
+        process->start(TestPaths::BatchProgram(), args);
         return process;
     }
 

@@ -3,6 +3,7 @@
 #include "support/FullDiskUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "support/TestPathsUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,8 +258,7 @@ private Q_SLOTS:
         // Made by tests/data/make_rar.py: a folder, a climbing name and a
         // cp866 name, stored.
         TClassArchiver archiver;
-        QVERIFY2(archiver.UnpackAll(QStringLiteral(QV_TEST_DATA_DIR "/references.rar"), m_out),
-                 qPrintable(archiver.Errors().GetText()));
+        QVERIFY2(archiver.UnpackAll(TestPaths::Data("references.rar"), m_out), qPrintable(archiver.Errors().GetText()));
         QCOMPARE(FilesIn(m_out), (QStringList{"CITY.TXT", "up.txt", "справка.txt"}));
         QCOMPARE(ReadAll(m_out + QStringLiteral("/CITY.TXT")), QByteArray("city rows\r\n"));
         QCOMPARE(ReadAll(m_out + QStringLiteral("/up.txt")), QByteArray("climbed\r\n"));

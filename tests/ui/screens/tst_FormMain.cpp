@@ -16,6 +16,7 @@
 #include "support/RegistryWorldUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "support/TestPathsUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
 #include "ui/framework/forms/FormInfoViewUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
@@ -675,7 +676,7 @@ private Q_SLOTS:
     {
         QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
         auto form = Start();
-        m_fx.Ui().Files.enqueue(QStringLiteral(QV_DEMO_DIR "/references.zip"));
+        m_fx.Ui().Files.enqueue(TestPaths::Demo("references.zip"));
         form->NLoadRef->trigger();
         QVERIFY(!m_fx.Ui().InfoViews.empty());
         const QStringList log = m_fx.Ui().InfoViews.back()->Texts();
