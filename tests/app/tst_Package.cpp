@@ -15,6 +15,7 @@
 #include "support/MergeFilesUnit.h"
 #include "support/ProcessRunUnit.h"
 #include "support/TestChildUnit.h"
+#include "support/TestPathsUnit.h"
 
 #include <QDirIterator>
 #include <QLibraryInfo>
@@ -239,7 +240,7 @@ private Q_SLOTS:
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             expected << data + QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + kAppId +
                             QStringLiteral(".png");
-        for (const QString &name : QDir(QStringLiteral(QV_TEMPLATES_DIR)).entryList(QDir::Files))
+        for (const QString &name : QDir(TestPaths::Templates()).entryList(QDir::Files))
             expected << data + QStringLiteral("share/quorvanel/Templates/") + name;
         expected.sort();
         QCOMPARE(files, expected);
@@ -248,10 +249,10 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(Installed(QStringLiteral("share/quorvanel/quorvanel_emp.new"))),
                  ReadBytes(QStringLiteral(QV_EMPTY_DATABASE)));
         QCOMPARE(ReadBytes(Installed(QStringLiteral("share/quorvanel/references.zip"))),
-                 ReadBytes(QStringLiteral(QV_DEMO_DIR "/references.zip")));
-        for (const QString &name : QDir(QStringLiteral(QV_TEMPLATES_DIR)).entryList(QDir::Files))
+                 ReadBytes(TestPaths::Demo(QStringLiteral("references.zip"))));
+        for (const QString &name : QDir(TestPaths::Templates()).entryList(QDir::Files))
             QCOMPARE(ReadBytes(Installed(QStringLiteral("share/quorvanel/Templates/") + name)),
-                     ReadBytes(QStringLiteral(QV_TEMPLATES_DIR "/") + name));
+                     ReadBytes(TestPaths::Templates(name)));
     }
 
     // The package's own fields, and dependencies that pull in everything
