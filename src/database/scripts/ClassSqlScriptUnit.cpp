@@ -6,10 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace {
-
-// Statements of isql itself that mean nothing to the engine.
-bool IsClientCommand(const QString &text)
+bool TClassSqlScript::IsClientCommand(const QString &text)
 {
     static const QRegularExpression re(
         QStringLiteral("^SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|ECHO|BAIL|LIST|WARNINGS|HEADING)\\b"),
@@ -17,14 +14,12 @@ bool IsClientCommand(const QString &text)
     return re.match(text).hasMatch();
 }
 
-bool IsCommit(const QString &text)
+bool TClassSqlScript::IsCommit(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^COMMIT(\\s+WORK)?$"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(text).hasMatch();
 }
-
-} // namespace
 
 TClassSqlScript::TClassSqlScript()
 {
