@@ -9,6 +9,7 @@
 // --without-indexes the indexes of the scratch table are dropped first:
 // the merge as it was before they came, for comparison.
 
+#include "BenchMemoryUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "exchange/ApplMergeUnit.h"
@@ -25,19 +26,6 @@ namespace {
 
 constexpr int kIncoming = 10000;
 constexpr int kStored = 100000;
-
-// Kilobytes of /proc/self/status: VmRSS (now) or VmHWM (peak).
-long MemoryKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray wanted = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(wanted))
-            return line.mid(wanted.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 bool Run(TClassConnectionBase &c, const QString &sql)
 {
@@ -159,7 +147,7 @@ int main(int argc, char **argv)
             if (!Run(*c, QStringLiteral("drop index ") + QLatin1String(index)))
                 return 1;
 
-    const long peakBefore = MemoryKb("VmHWM");
+    const long peakBefore = BenchMemory::StatusKb("VmHWM");
     // Once to warm the engine's cache, as the second file of a day would.
     Merge(ui, db.Database(), *c, lpu, archive);
     const TMerge empty = Best([&] { return Merge(ui, db.Database(), *c, lpu, archive); }, 3);
@@ -180,7 +168,7 @@ int main(int argc, char **argv)
                                                   "'{00000000-'"))
                            .toInt();
     const TMerge full = Best([&] { return Merge(ui, db.Database(), *c, lpu, archive); }, 3);
-    const long peakAfter = MemoryKb("VmHWM");
+    const long peakAfter = BenchMemory::StatusKb("VmHWM");
 
     Print("an empty table", empty);
     Print(qPrintable(QString::number(stored)), full);
