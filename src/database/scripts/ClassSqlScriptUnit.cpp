@@ -14,6 +14,21 @@ bool TClassSqlScript::IsClientCommand(const QString &text)
     return re.match(text).hasMatch();
 }
 
+qsizetype TClassSqlScript::QuotedEnd(const QString &text, qsizetype start)
+{
+    const QChar quote = text[start];
+    const qsizetype n = text.size();
+    for (qsizetype i = start + 1; i < n; ++i)
+        if (text[i] == quote) {
+            if (i + 1 < n && text[i + 1] == quote) {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+    return n;
+}
+
 bool TClassSqlScript::IsCommit(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^COMMIT(\\s+WORK)?$"),
@@ -85,21 +100,9 @@ QVector<TClassSqlScript::TStatement> TClassSqlScript::Split(const QString &scrip
             startLine = line;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // A doubled quote inside stands for the quote itself.
-            ++i;
-            while (i < n) {
-                if (script[i] == QLatin1Char('\n'))
-                    ++line;
-                if (script[i] == c) {
-                    if (i + 1 < n && script[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            i = qMin(n, i + 1);
+            const qsizetype end = QuotedEnd(script, i);
+            line += static_cast<int>(QStringView(script).mid(i, end - i).count(QLatin1Char('\n')));
+            i = end;
             continue;
         }
         if (QStringView(script).mid(i, terminator.size()) == terminator) {

@@ -60,19 +60,8 @@ QString OneLine(const QString &statement)
             out += QLatin1Char(' ');
         blank = false;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Quoted text stays as written; a doubled quote is the quote itself.
-            qsizetype end = i + 1;
-            while (end < n) {
-                if (statement[end] == c) {
-                    if (end + 1 < n && statement[end + 1] == c) {
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++end;
-            }
-            end = qMin(n, end + 1);
+            // Quoted text stays as written.
+            const qsizetype end = TClassSqlScript::QuotedEnd(statement, i);
             out += statement.mid(i, end - i);
             i = end;
             continue;
