@@ -11,6 +11,7 @@
 #include "exchange/ExchangeFileCheckUnit.h"
 #include "exchange/SectorMergeUnit.h"
 #include "exchange/UnitUploadSector.h"
+#include "foundation/ClassErrorListUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
 #include "foundation/ExceptionsUnit.h"
@@ -291,11 +292,18 @@ int TBatchSession::MergeSectors()
     const QStringList only = m_command.Option(QStringLiteral("only"))
                                  .split(QLatin1Char(','), Qt::SkipEmptyParts)
                                  .replaceInStrings(QStringLiteral(" "), QString());
-    const bool loaded =
-        merge.CreateTables() && merge.OpenArchive(archive, log.get()) && merge.KeepOnly(only) && merge.Load(*log);
+    bool loaded = merge.PrepareTables() && merge.OpenArchive(archive, log.get()) && merge.KeepOnly(only);
+    // What --only could not choose is told before the load, which may find
+    // nothing left to load.
+    for (const QString &warning : merge.Warnings().Lines())
+        m_ui.Err(warning);
+    if (loaded) {
+        loaded = merge.Load(*log);
+        log->ShowInfo(true, true);
+    }
     if (!loaded)
-        m_ui.Err(merge.Errors().GetText().trimmed());
-    merge.DropTables();
+        ReportFailure(merge.Errors());
+    merge.ReleaseTables();
     return Status(loaded);
 }
 
@@ -311,15 +319,24 @@ int TBatchSession::MergeAppl()
     const QString archive = Absolute(m_command.Arguments.first());
     std::unique_ptr<IInfoView> log = Ui().CreateInfoView();
     TApplMerge merge(m_database, *lpu);
-    bool loaded = merge.CreateTables() && merge.OpenArchive(archive, log.get());
+    bool loaded = merge.PrepareTables() && merge.OpenArchive(archive, log.get());
     if (loaded) {
         const TApplMerge::TLoad result = merge.Load(options, *log);
+        log->ShowInfo(true, true);
         if (result == TApplMerge::TLoad::NoData)
             m_ui.Out(QStringLiteral("В файле нет заявлений ЛПУ с кодом ") + lpu->npp);
         loaded = result != TApplMerge::TLoad::Failed;
     }
     if (!loaded)
-        m_ui.Err(merge.Errors().GetText().trimmed());
-    merge.DropTables();
+        ReportFailure(merge.Errors());
+    merge.ReleaseTables();
     return Status(loaded);
+}
+
+void TBatchSession::ReportFailure(const TClassErrorItem &errors)
+{
+    // A load writes its failure into its window as well: once is enough.
+    for (const QString &line : errors.Lines())
+        if (!line.trimmed().isEmpty())
+            m_ui.ErrOnce(line);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class TBatchUi;
+class TClassErrorItem;
 class TClassLpu;
 class TClassMainSettings;
 class TComponent;
@@ -44,6 +45,9 @@ private:
     int Report();
     int MergeSectors();
     int MergeAppl();
+    // The lines of a merge's failure on standard error, those its window
+    // printed already aside.
+    void ReportFailure(const TClassErrorItem &errors);
     // The institution of --lpu; null (reason on stderr) when it is unknown.
     std::unique_ptr<TClassLpu> CommandLpu();
     // Every command ends here: failed when the operation said so or an

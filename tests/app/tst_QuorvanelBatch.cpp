@@ -277,8 +277,10 @@ private Q_SLOTS:
         QCOMPARE(m_world.Rows(everySector).value(0), onlyFirst ? QStringLiteral("1") : sectors);
         // A sector loaded anew keeps its addresses, under its new identifier.
         QCOMPARE(m_world.Rows(everyAddress).value(0), onlyFirst ? firstsAddresses : addresses);
+        // No table of the merge's own stays behind: its rows were those of
+        // the global temporary tables of the schema.
         QCOMPARE(m_world.Rows(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name "
-                                             "starting with 'TMP_'")),
+                                             "starting with 'TMP_' and coalesce(rdb$relation_type, 0) not in (4, 5)")),
                  QStringList{QStringLiteral("0")});
     }
 
@@ -304,6 +306,90 @@ private Q_SLOTS:
         Reattach();
         QCOMPARE(m_world.Rows(everyApplication), QStringList{QStringLiteral("2")});
         QCOMPARE(m_world.Rows(QStringLiteral("select count(*) from ma_appl")), QStringList{QStringLiteral("2")});
+    }
+
+    // clang-format off
+    void mergeWithNothingToLoad_data()
+    {
+        QTest::addColumn<bool>("refuseAll"); // every sector of the file is named like a stored one of another number
+        QTest::addColumn<QString>("only");    // --only, empty: not given
+        QTest::addColumn<QString>("warning"); // on standard error before the refusal; empty: none
+        const QString absent = "{DDDDDDDD-0000-4000-8000-000000000001}";
+        QTest::newRow("every sector refused")    << true  << ""                     << "";
+        QTest::newRow("--only, not in the file") << false << absent                 << "Участка " + absent + " нет в файле слияния.";
+        QTest::newRow("--only, refused")         << true  << TRegistryWorld::kFirst << "Участок " + TRegistryWorld::kFirst + " не может быть загружен: его имя занято другим участком.";
+    }
+    // clang-format on
+    // With no sector left to load the command says so as the desktop does,
+    // with the warnings about --only first, fails, and changes nothing.
+    void mergeWithNothingToLoad()
+    {
+        QFETCH(bool, refuseAll);
+        QFETCH(QString, only);
+        QFETCH(QString, warning);
+        MakeWorld();
+        TBatchRun run = Batch({"export", "--kind", "merge", "--lpu", "5", "--out", m_out});
+        QVERIFY2(run.status == 0 && OutFiles().size() == 1, qPrintable(run.Both()));
+        const QString archive = m_out + OutFiles().first();
+        Reattach();
+        if (refuseAll)
+            QVERIFY2(m_world.Run({QStringLiteral("update ma_sector set guid='{EEEEEEEE'||substring(guid from 10), "
+                                                 "idsect=idsect+100 where lpunpp=5")}),
+                     qPrintable(m_world.Error));
+        const QStringList before = m_world.Everything();
+        m_world.Detach();
+
+        QStringList args = {"merge-sectors", archive, "--lpu", "5"};
+        if (!only.isEmpty())
+            args << "--only" << only;
+        run = Batch(args);
+        QCOMPARE(run.status, 1);
+        const QStringList errors = run.err.trimmed().split('\n');
+        QVERIFY2(errors.last() == QStringLiteral("Не выбрано ни одного участка для загрузки!"), qPrintable(run.Both()));
+        if (!warning.isEmpty())
+            QVERIFY2(errors.contains(warning), qPrintable(run.Both()));
+        QVERIFY2(!run.out.contains(QStringLiteral("ОПЕРАЦИИ ЗАВЕРШЕНЫ")), qPrintable(run.Both()));
+        Reattach();
+        QCOMPARE(m_world.Everything(), before);
+    }
+
+    // clang-format off
+    void mergeFailureIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("kind");    // of the export that makes the merge file
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("table");   // whose inserts the engine refuses
+        QTest::addColumn<QString>("lead");    // of the failure's line
+        QTest::newRow("sectors")      << "merge"      << "merge-sectors" << "ma_addr" << "Ошибка при загрузке: ";
+        QTest::newRow("applications") << "appl-merge" << "merge-appl"    << "ma_appl" << "Ошибка при загрузке данных!";
+    }
+    // clang-format on
+    // A load the engine refuses halfway: the reason is written once, and
+    // the command fails.
+    void mergeFailureIsToldOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, command);
+        QFETCH(QString, table);
+        QFETCH(QString, lead);
+        MakeWorld();
+        TBatchRun run = Batch({"export", "--kind", kind, "--lpu", "5", "--out", m_out});
+        QVERIFY2(run.status == 0 && OutFiles().size() == 1, qPrintable(run.Both()));
+        const QString archive = m_out + OutFiles().first();
+        Reattach();
+        QVERIFY2(m_world.Run({QStringLiteral("delete from ma_addr where lpunpp=5"),
+                              QStringLiteral("create exception qv_test_refused 'refused by the test'"),
+                              QStringLiteral("create trigger qv_test_refuse for %1 before insert as begin exception "
+                                             "qv_test_refused; end")
+                                  .arg(table)}),
+                 qPrintable(m_world.Error));
+        m_world.Detach();
+
+        run = Batch({command, archive, "--lpu", "5"});
+        QCOMPARE(run.status, 1);
+        const QString both = run.out + run.err;
+        QCOMPARE(both.count(QStringLiteral("refused by the test")), 1);
+        QCOMPARE(both.count(lead), 1);
     }
 
     // clang-format off

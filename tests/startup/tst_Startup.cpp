@@ -3,6 +3,7 @@
 // structure update with its temporary name, the run records and the checks
 // of the reference tables. The log is the scripted information window.
 
+#include "QuorvanelVersion.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
@@ -43,7 +44,7 @@ const QStringList kAllSteps = {
 
 QString VersionError(const QString &lead, const QString &database)
 {
-    return lead + QStringLiteral("\r\nВерсия программы  :  1.9.0.6\r\nВерсия базы данных:  ") + database +
+    return lead + QStringLiteral("\r\nВерсия программы  :  " QV_FILE_VERSION "\r\nВерсия базы данных:  ") + database +
            QStringLiteral("\r\nОбратитесь к разработчику!");
 }
 

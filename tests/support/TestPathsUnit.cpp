@@ -23,6 +23,16 @@ QString TestPaths::Data(const QString &fileName)
     return InSourceTree("tests/data", fileName);
 }
 
+QString TestPaths::Schema(const QString &fileName)
+{
+    return InSourceTree("schema", fileName);
+}
+
+QString TestPaths::UpdateScript()
+{
+    return QStringLiteral(QV_UPDATE_SCRIPT);
+}
+
 QString TestPaths::BatchProgram()
 {
     return QStringLiteral(QV_BATCH_PROGRAM);

@@ -11,6 +11,9 @@ namespace TestPaths {
 QString Templates(const QString &fileName = {});
 QString Demo(const QString &fileName = {});
 QString Data(const QString &fileName = {});
+QString Schema(const QString &fileName = {});
+// The structure update script the build writes from schema/'s update files.
+QString UpdateScript();
 QString BatchProgram();
 QString DesktopProgram();
 } // namespace TestPaths

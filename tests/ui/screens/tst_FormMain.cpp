@@ -165,7 +165,8 @@ private Q_SLOTS:
     void captionAndSettings()
     {
         auto form = MakeObject<TFormMain>();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Кварсель. v1.9.0.6 от " QV_BUILD_DATE " [Quorvanel]"));
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("Кварсель. v" QV_FILE_VERSION " от " QV_BUILD_DATE " [Quorvanel]"));
         QCOMPARE(form->RecordClass(), QStringLiteral("TFormMain"));
         QCOMPARE(form->Version, QStringLiteral("1.0.0.1"));
         QCOMPARE(form->VersionDates, QStringLiteral("11.11.2011"));
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(form->MainSettings().ProgramFolder, m_fx.Folder().Path());
         QFile ini(m_fx.Folder().File(QStringLiteral("QuorvanelSet.ini")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
-        QVERIFY(Codec::FromCp1251(ini.readAll()).contains(QStringLiteral("VER=1.9.0.6")));
+        QVERIFY(Codec::FromCp1251(ini.readAll()).contains(QStringLiteral("VER=" QV_FILE_VERSION)));
     }
 
     void goodStartShowsTheMainWindow()
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(RunProgram(), 0);
         qApp->removeEventFilter(&counter);
         QCOMPARE(counter.Shown, 1);
-        QCOMPARE(counter.Title, QStringLiteral("Кварсель. v1.9.0.6 от " QV_BUILD_DATE " [Quorvanel]"));
+        QCOMPARE(counter.Title, QStringLiteral("Кварсель. v" QV_FILE_VERSION " от " QV_BUILD_DATE " [Quorvanel]"));
         QVERIFY(databaseHanded);
     }
 
