@@ -16,6 +16,11 @@ QString ProgramFolder()
     return folder;
 }
 
+QString ProgramName()
+{
+    return QStringLiteral(QV_PRODUCT_NAME);
+}
+
 QString ProgramCaption()
 {
     return QStringLiteral(QV_PRODUCT_NAME ". v" QV_FILE_VERSION " от " QV_BUILD_DATE " [" QV_INTERNAL_NAME "]");
