@@ -798,6 +798,29 @@ private Q_SLOTS:
         QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
     }
 
+    // Alt pressed and released alone marks the first menu of the bar; the
+    // arrows walk on, Enter opens the menu marked, Esc leaves the bar.
+    void altAloneMarksTheFirstMenu()
+    {
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QStringLiteral("0"));
+        auto form = Start();
+        form->FormHS->FrGrid->FrameGrid->setFocus();
+        QTRY_VERIFY(form->FormHS->FrGrid->FrameGrid->hasFocus());
+        QVERIFY(form->MainMenu->activeAction() == nullptr);
+        Press(form.get(), Qt::Key_Alt);
+        QTRY_VERIFY(form->MainMenu->activeAction() == form->NFile->menuAction());
+        QTest::keyClick(form->MainMenu, Qt::Key_Right);
+        QCOMPARE(form->MainMenu->activeAction(), form->NOper->menuAction());
+        QTest::keyClick(form->MainMenu, Qt::Key_Return);
+        QTRY_VERIFY(form->NOper->isVisible());
+        QTest::keyClick(form->NOper, Qt::Key_Escape);
+        QTRY_VERIFY(!form->NOper->isVisible());
+        QTest::keyClick(form->MainMenu, Qt::Key_Escape);
+        QTRY_VERIFY(form->MainMenu->activeAction() == nullptr);
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
+    }
+
     // In an open menu the letter of an item runs it: Alt+П, З is the help
     // of the applications.
     void aLetterInAnOpenMenuRunsItsItem()
