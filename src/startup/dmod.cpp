@@ -183,13 +183,15 @@ void TDM::Finish()
             m_log->AddLine(QString());
             m_log->AddLine(m_notices, 10, 0, Colors::clGreen);
         }
+        // Shown from here on: not again at the next start. Recorded before
+        // the log waits for its reader, so that a program ended while it
+        // waits does not show the notice twice.
+        for (const QString &key : std::as_const(m_noticeKeys))
+            m_settings.WriteParam(QStringLiteral("Notice"), key, QStringLiteral("1"));
         if (!m_errors.isEmpty() || !m_notices.isEmpty()) {
             m_log->ToggleControlsVisible(closable);
             m_log->ShowInfo(true, true);
         }
-        // Shown: not again at the next start.
-        for (const QString &key : std::as_const(m_noticeKeys))
-            m_settings.WriteParam(QStringLiteral("Notice"), key, QStringLiteral("1"));
     }
     m_log.reset();
 }
