@@ -25,6 +25,8 @@ public:
     void AttachDatabase(TComponent *database) override;
     // The command's exit status.
     int Execute() override;
+    // A scheduler runs it: the desktop's one-time notices stay for the desktop.
+    bool WatchedByAPerson() const override { return false; }
 
     // The commands that need no database and no lock: the check of files.
     static bool NeedsProgramFolder(const TBatchCommand &command);

@@ -504,6 +504,18 @@ private Q_SLOTS:
         QCOMPARE(m_world.Value("select count(*) from ma_addr where guid<>'" + orphan + "'"), kept);
     }
 
+    // A scheduled run has nobody to read the desktop's one-time notice: it
+    // neither prints it nor records it as shown, so the desktop still will.
+    void leavesTheOneTimeNoticeToTheDesktop()
+    {
+        MakeWorld();
+        QVERIFY(TClassMainSettings().ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")).isEmpty());
+        const TBatchRun run = Batch({"clean-up"});
+        QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        QVERIFY2(!run.Both().contains(QStringLiteral("С версии 1.2.0.1")), qPrintable(run.Both()));
+        QCOMPARE(TClassMainSettings().ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")), QString());
+    }
+
     // clang-format off
     void reports_data()
     {

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -219,6 +221,20 @@ TFormGetAddress::TFormGetAddress(QWidget *parent) : TFormBase(parent), m_address
         SetOnKeyDown(edit, [this](QWidget *sender, int &key, Qt::KeyboardModifiers shift) {
             SelectiveKeyDown(sender, key, shift);
         });
+
+    // The caption of the field with the focus turns bold: the column of
+    // captions is as wide as its widest caption in bold, so that none is
+    // cut while its field is being filled.
+    QList<QLabel *> captions(LabelLevel.begin(), LabelLevel.end());
+    captions << LabelHouse << LabelHouseRange << LabelPostIndex;
+    int captionWidth = kLabelWidth;
+    for (QLabel *label : std::as_const(captions)) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        captionWidth = std::max(captionWidth, QFontMetrics(bold).horizontalAdvance(label->text()) + 2);
+    }
+    for (QLabel *label : std::as_const(captions))
+        label->setFixedWidth(captionWidth);
 
     FirstFocusControl = EditLevel[lvRegion];
 }

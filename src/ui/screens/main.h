@@ -200,10 +200,18 @@ private:
     // The sector read again (a registry may have changed it) with the
     // chosen institution.
     void ReloadSector();
+    // After an operation of a menu item: a registry, a merge, a restore
+    // may have changed the chosen sector (its age category, doctor,
+    // department) or renumbered it, so it is read again before the lists
+    // refresh.
+    void RefreshAfterChange();
     // The sector, or what the show-all box shows instead.
     void UpdateSectorView();
     // A registry, the merge or a report needs an institution: the box when none.
     bool RequireLpu();
+    // A key or item refused for want of a selection: every such refusal
+    // is the same warning box, titled "Внимание".
+    static void Refuse(const QString &text);
     // A connection on the window's database for a service operation; null
     // (reason shown) when there is none.
     std::unique_ptr<TClassConnectionBase> MainConnection();

@@ -57,11 +57,6 @@ const QString kLpuListSql = QStringLiteral(
 // The setting that names the remote-help command of this workplace.
 const QString kRemoteHelpSetting = QStringLiteral("RemoteHelp");
 
-void ShowNoLpuBox()
-{
-    TClassCFDialog::ShowWarningBox(QStringLiteral("Не выбрано ЛПУ!"), QStringLiteral("Внимание"));
-}
-
 } // namespace
 
 int TFormMain::CountOf(const QString &sql)
@@ -79,7 +74,7 @@ bool TFormMain::RequireLpu()
 {
     if (!Lpu().IsEmpty())
         return true;
-    ShowNoLpuBox();
+    Refuse(QStringLiteral("Не выбрано ЛПУ!"));
     return false;
 }
 
@@ -136,7 +131,7 @@ void TFormMain::ShowLpuList()
 void TFormMain::NApplClick()
 {
     if (Lpu().IsEmpty()) {
-        TClassCFDialog::MessageDialog(QStringLiteral("Необходимо выбрать ЛПУ!"), QString(), mbOK, mtCustom);
+        Refuse(QStringLiteral("Необходимо выбрать ЛПУ!"));
         return;
     }
     const int sectors =
@@ -144,15 +139,13 @@ void TFormMain::NApplClick()
     if (sectors < 0)
         return;
     if (sectors == 0) {
-        TClassCFDialog::MessageDialog(
-            QStringLiteral("Не обнаружено ни одного участка для ЛПУ!\r\nКаждое новое заявление должно быть "
-                           "отнесено\r\nк какому-либо из них. Для продолжения работы\r\nпросмотрите список "
-                           "участков(F11) и внесите\r\nнеобходимые изменения."),
-            QString(), mbOK, mtCustom);
+        Refuse(QStringLiteral("Не обнаружено ни одного участка для ЛПУ!\r\nКаждое новое заявление должно быть "
+                              "отнесено\r\nк какому-либо из них. Для продолжения работы\r\nпросмотрите список "
+                              "участков(F11) и внесите\r\nнеобходимые изменения."));
         return;
     }
     RunApplications();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NSectorReestrClick()
@@ -165,9 +158,10 @@ void TFormMain::NSectorReestrClick()
     form->Lpu().Assign(&Lpu());
     form->OperatorText = Settings->OperatorId;
     form->exec();
+    if (!Sector().guid.isEmpty())
+        Sector().guid = form->RenumberedGuid(Sector().guid);
     form.reset();
-    ReloadSector();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NDoctorReestrClick()
@@ -175,7 +169,7 @@ void TFormMain::NDoctorReestrClick()
     if (!RequireLpu())
         return;
     TFormMADoctor::OpenDoctorRegistry(GetData(), Lpu(), QString(), true, this);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NDeptReestrClick()
@@ -183,7 +177,7 @@ void TFormMain::NDeptReestrClick()
     if (!RequireLpu())
         return;
     TFormMADept::OpenDeptRegistry(GetData(), Lpu(), QString(), true, this);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::ExportClick(int kind)
@@ -198,7 +192,7 @@ void TFormMain::ExportClick(int kind)
         return;
     }
     RunExport(kind);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NLoadMergeClick()
@@ -206,7 +200,7 @@ void TFormMain::NLoadMergeClick()
     if (!RequireLpu())
         return;
     RunMergeSectors();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 // --- Сервис -----------------------------------------------------------------------------------------
@@ -214,19 +208,19 @@ void TFormMain::NLoadMergeClick()
 void TFormMain::NLoadRefClick()
 {
     RunReferenceLoading();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NBackupClick()
 {
     RunBackup();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NCleanUpClick()
 {
     RunCleanUp();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NCheckXsdClick()
@@ -262,7 +256,7 @@ void TFormMain::ReportClick(int number)
         return;
     }
     RunReport(number);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 // --- the screens of the items -----------------------------------------------------------------------
@@ -334,7 +328,7 @@ void TFormMain::RemindBackup()
     if (!main)
         return;
     TClassBackup backup(*Settings, *main);
-    backup.RefreshLists = [this] { RefreshAddressLists(); };
+    backup.RefreshLists = [this] { RefreshAfterChange(); };
     backup.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
     backup.BackupReminder();
 }
