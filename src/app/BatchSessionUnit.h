@@ -44,6 +44,7 @@ private:
     int Report();
     int MergeSectors();
     int MergeAppl();
+    int ImportAddresses();
     // The institution of --lpu; null (reason on stderr) when it is unknown.
     std::unique_ptr<TClassLpu> CommandLpu();
     // Every command ends here: failed when the operation said so or an
