@@ -99,8 +99,8 @@ private Q_SLOTS:
         QFETCH(QString, suffix);
         QFETCH(int, firstLine);
         const QString path = m_dir.filePath(kind + QLatin1Char('.') + suffix);
-        const auto run =
-            ExchangePeers::Run(QStringLiteral("/usr/bin/python3"), {"-c", kWriter, path, kind, Json(kRows)});
+        const auto run = ExchangePeers::Run(QStringLiteral("/usr/bin/python3"),
+                                            {"-c", QString::fromUtf8(kWriter), path, kind, Json(kRows)});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         TAddressListReader reader;
         QList<TAddressListRow> rows;
