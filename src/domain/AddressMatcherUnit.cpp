@@ -69,55 +69,15 @@ QString TAddressMatcher::CanonicalSokr(const QString &sokr)
     return spellings.value(normal, normal);
 }
 
-bool TAddressMatcher::LoadPlaces()
+bool TAddressMatcher::ReadIndex(const QString &sql, const QString &name, const QString &value, TIndex &index)
 {
-    if (m_placesLoaded)
-        return true;
     if (!m_connection) {
         Errors().Add(kLeadIn + QStringLiteral("Нет соединения с базой данных."));
         return false;
     }
     try {
-        m_connection->SetSQL(QStringLiteral(
-            "select city_id, name, sokr, datedel from city where city_id starting with :region order by city_id"));
-        m_connection->SetParamValue(QString(kHomeRegion), QStringLiteral("region"));
-        if (!m_connection->Execute()) {
-            Errors().Add(kLeadIn + m_connection->Errors().GetText());
-            return false;
-        }
-        TDataSet *rows = m_connection->DataSet();
-        for (rows->First(); !rows->Eof(); rows->Next()) {
-            TEntry entry;
-            entry.code = rows->Fields(0).AsString();
-            entry.name = Normalized(rows->Fields(1).AsString());
-            entry.sokr = CanonicalSokr(rows->Fields(2).AsString());
-            entry.shown = (rows->Fields(2).AsString() + QLatin1Char(' ') + rows->Fields(1).AsString()).trimmed();
-            entry.deleted = !rows->Fields(3).IsNull();
-            m_places.byName[entry.name] << static_cast<int>(m_places.entries.size());
-            m_places.entries << entry;
-        }
-        rows->Close();
-    } catch (const std::exception &e) {
-        Errors().Add(kLeadIn + ExceptionText(e));
-        return false;
-    }
-    m_placesLoaded = true;
-    return true;
-}
-
-bool TAddressMatcher::LoadStreets(const QString &cityId)
-{
-    if (m_streets.contains(cityId))
-        return true;
-    if (!m_connection) {
-        Errors().Add(kLeadIn + QStringLiteral("Нет соединения с базой данных."));
-        return false;
-    }
-    TIndex index;
-    try {
-        m_connection->SetSQL(QStringLiteral(
-            "select street_id, name, sokr, datedel from street where city_id=:city_id order by street_id"));
-        m_connection->SetParamValue(cityId, QStringLiteral("city_id"));
+        m_connection->SetSQL(sql);
+        m_connection->SetParamValue(value, name);
         if (!m_connection->Execute()) {
             Errors().Add(kLeadIn + m_connection->Errors().GetText());
             return false;
@@ -134,10 +94,34 @@ bool TAddressMatcher::LoadStreets(const QString &cityId)
             index.entries << entry;
         }
         rows->Close();
+        return true;
     } catch (const std::exception &e) {
         Errors().Add(kLeadIn + ExceptionText(e));
         return false;
     }
+}
+
+bool TAddressMatcher::LoadPlaces()
+{
+    if (m_placesLoaded)
+        return true;
+    m_places = TIndex();
+    m_placesLoaded = ReadIndex(
+        QStringLiteral(
+            "select city_id, name, sokr, datedel from city where city_id starting with :region order by city_id"),
+        QStringLiteral("region"), QString(kHomeRegion), m_places);
+    return m_placesLoaded;
+}
+
+bool TAddressMatcher::LoadStreets(const QString &cityId)
+{
+    if (m_streets.contains(cityId))
+        return true;
+    TIndex index;
+    if (!ReadIndex(QStringLiteral(
+                       "select street_id, name, sokr, datedel from street where city_id=:city_id order by street_id"),
+                   QStringLiteral("city_id"), cityId, index))
+        return false;
     m_streets.insert(cityId, index);
     return true;
 }

@@ -63,6 +63,8 @@ private:
         QList<TEntry> entries;
     };
 
+    // Reads the rows (code, name, sokr, datedel) of sql with one parameter.
+    bool ReadIndex(const QString &sql, const QString &name, const QString &value, TIndex &index);
     bool LoadPlaces();
     bool LoadStreets(const QString &cityId);
     // The answer for the rows that fit text: one live row, several, or none.
