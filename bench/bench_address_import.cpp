@@ -29,9 +29,10 @@ const QString kOther = QStringLiteral("{B0000000-0000-0000-0000-000000000002}");
 
 QString Settlement(int s)
 {
-    return QStringLiteral("37%1000%2")
-        .arg(1 + s / 50, 3, 10, QLatin1Char('0'))
-        .arg(1 + s % 50, 3, 10, QLatin1Char('0'));
+    // Fifty settlements to a district, no city level. ("%1000%2" would read
+    // as placeholder 10.)
+    return QStringLiteral("37") + QString::number(1 + s / 50).rightJustified(3, QLatin1Char('0')) +
+           QStringLiteral("000") + QString::number(1 + s % 50).rightJustified(3, QLatin1Char('0'));
 }
 
 QString Street(int k)
@@ -101,6 +102,14 @@ bool Measure(bool viaImport, const QString &list, TRun &run)
             std::fprintf(stderr, "%s%s\n", qPrintable(reader.Error()), qPrintable(import.Errors().GetText()));
             return false;
         }
+        if (import.UnmatchedCount() > 0) {
+            for (const auto &item : std::as_const(import.Items))
+                if (!item.Matched()) {
+                    std::fprintf(stderr, "%d unmatched rows, the first: %s\n", import.UnmatchedCount(),
+                                 qPrintable(item.Describe()));
+                    return false;
+                }
+        }
     } else {
         TSectorAddressBook book(c.get());
         book.Guid = kSector;
@@ -154,7 +163,7 @@ int main(int argc, char *argv[])
     file.close();
     TRun book;
     TRun import;
-    if (!Measure(false, list, book) || !Measure(true, list, import))
+    if (!Measure(true, list, import) || !Measure(false, list, book))
         return 1;
     std::printf("address book, street by street: %6lld rows in %8.1f ms\n", book.rows, book.ms);
     std::printf("import of the list (5000 rows):  %6lld rows in %8.1f ms  (x%.2f of the address book)\n", import.rows,

@@ -7,6 +7,7 @@
 #include "support/ModalDriverUnit.h"
 #include "ui/screens/FormSectorAddrImportUnit.h"
 
+#include <QLabel>
 #include <QTableWidget>
 #include <QtTest>
 
