@@ -50,6 +50,7 @@ private:
     // The lines of a merge's failure on standard error, those its window
     // printed already aside.
     void ReportFailure(const TClassErrorItem &errors);
+    int ImportAddresses();
     // The institution of --lpu; null (reason on stderr) when it is unknown.
     std::unique_ptr<TClassLpu> CommandLpu();
     // Every command ends here: failed when the operation said so or an

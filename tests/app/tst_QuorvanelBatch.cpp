@@ -516,6 +516,59 @@ private Q_SLOTS:
         QCOMPARE(TClassMainSettings().ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")), QString());
     }
 
+    // A list of addresses into a sector: one line per row, and nothing
+    // stored while a row is unmatched, unless the command says otherwise.
+    // clang-format off
+    void importAddresses_data()
+    {
+        QTest::addColumn<bool>("unknownRow");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("every row matched: stored") << false << QStringList{} << 0 << "6";
+        QTest::newRow("an unmatched row: nothing stored") << true << QStringList{} << 1 << "3";
+        QTest::newRow("--skip-unmatched stores the rest") << true << QStringList{"--skip-unmatched"} << 0 << "6";
+        QTest::newRow("--dry-run stores nothing") << false << QStringList{"--dry-run"} << 0 << "3";
+        QTest::newRow("--dry-run with an unmatched row") << true << QStringList{"--dry-run"} << 1 << "3";
+    }
+    // clang-format on
+    void importAddresses()
+    {
+        QFETCH(bool, unknownRow);
+        QFETCH(QStringList, flags);
+        QFETCH(int, status);
+        QFETCH(QString, rows);
+        MakeWorld();
+        const QString list = m_world.Folder().File("list.csv");
+        const char *writer = "import csv, sys\n"
+                             "rows = [['Населенный пункт', 'Улица', 'Дома'], ['г. Иваново', 'пр-т Ленина', '2-6, 9'],\n"
+                             "        ['п. Старая Вичуга', 'Центральная', '']]\n"
+                             "if sys.argv[2] == '1': rows.append(['Иваново', 'Несуществующая', '1'])\n"
+                             "with open(sys.argv[1], 'w', encoding='cp1251', newline='') as f:\n"
+                             "    csv.writer(f, delimiter=';').writerows(rows)\n";
+        const auto written =
+            ExchangePeers::Run("/usr/bin/python3", {"-c", QString::fromUtf8(writer), list, unknownRow ? "1" : "0"});
+        QVERIFY2(written.exitCode == 0, written.err.constData());
+        const TBatchRun run = Batch(QStringList{"import-addresses", "--sector", TRegistryWorld::kFirst, list} + flags);
+        QVERIFY2(run.status == status, qPrintable(run.Both()));
+        const QStringList lines = run.out.split('\n');
+        QVERIFY2(lines.value(0).startsWith("Строка 2: г Иваново, пр-кт Ленина [37000001000 0001]: добавляются дома (4)"
+                                           ": 2-6, 9; уже в участке: 2, 3; есть в других участках той же возрастной "
+                                           "категории: 4, 5"),
+                 qPrintable(run.Both()));
+        QVERIFY2(lines.value(1).startsWith("Строка 3: п Старая Вичуга, ул Центральная"), qPrintable(run.Both()));
+        if (unknownRow)
+            QVERIFY2(lines.value(2).startsWith("Строка 4: не найдено: Улица \"Несуществующая\""),
+                     qPrintable(run.Both()));
+        Reattach();
+        QCOMPARE(m_world.Value("select count(*) from ma_addr where guid='" + TRegistryWorld::kFirst + "'"), rows);
+        if (rows == "6")
+            QCOMPARE(m_world.Value("select list(cast(house as integer), ',') from (select house from ma_addr where "
+                                   "guid='" +
+                                   TRegistryWorld::kFirst + "' order by city_id, street_id, house)"),
+                     "1,2,3,6,9,0");
+    }
+
     // clang-format off
     void reports_data()
     {

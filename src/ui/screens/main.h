@@ -59,7 +59,8 @@ public:
     QAction *NSectorReestr = nullptr;
     QAction *NDoctorReestr = nullptr;
     QAction *NDeptReestr = nullptr;
-    QAction *NExportMerge = nullptr; // kind 1
+    QAction *NImportAddresses = nullptr; // F5, into the current sector
+    QAction *NExportMerge = nullptr;     // kind 1
     QAction *NLoadMerge = nullptr;
     QAction *NExportDoctDept = nullptr; // kind 3
     QAction *NExportAll = nullptr;      // kind 2
@@ -143,6 +144,8 @@ public:
     void NSectorReestrClick();
     void NDoctorReestrClick();
     void NDeptReestrClick();
+    // A list of addresses from a file into the current sector, previewed first.
+    void NImportAddressesClick();
     // kind 1: the merge file; 2: every sector to the fund; 3: only the
     // doctors and departments of the sectors to the fund.
     void ExportClick(int kind);

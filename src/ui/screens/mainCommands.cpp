@@ -3,6 +3,10 @@
 
 #include "ui/screens/main.h"
 
+#include "domain/SectorAddressImportUnit.h"
+#include "exchange/AddressListReaderUnit.h"
+#include "ui/screens/FormSectorAddrImportUnit.h"
+
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
 #include "database/dbf/ApolloDataSetUnit.h"
@@ -331,6 +335,42 @@ void TFormMain::RemindBackup()
     backup.RefreshLists = [this] { RefreshAfterChange(); };
     backup.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
     backup.BackupReminder();
+}
+
+void TFormMain::NImportAddressesClick()
+{
+    if (!CheckLpuAndSector())
+        return;
+    TFileDialogRequest request;
+    request.title = QStringLiteral("Загрузить адреса из файла");
+    request.filter = QStringLiteral("Списки адресов (CSV, TXT, XLSX, ODS)|*.csv;*.txt;*.xlsx;*.ods|Все файлы|*.*");
+    const QString file = Ui().AskFile(request);
+    if (file.isEmpty())
+        return;
+    std::unique_ptr<TClassConnectionBase> connection = MainConnection();
+    if (!connection)
+        return;
+    TAddressListReader reader;
+    QList<TAddressListRow> rows;
+    if (!reader.Read(file, rows)) {
+        Ui().MessageDialog(reader.Error(), QStringLiteral("Ошибка"), mbOK, mtError);
+        return;
+    }
+    TSectorAddressImport import(connection.get());
+    import.Guid = Sector().guid;
+    import.LpuCode = Lpu().CodeAsInt();
+    import.Atp = Sector().atp;
+    import.OperatorId = Settings->OperatorId;
+    if (!import.Prepare(rows)) {
+        Ui().MessageDialog(import.Errors().GetText(), QStringLiteral("Ошибка"), mbOK, mtError);
+        return;
+    }
+    TFormSectorAddrImport preview(this);
+    preview.SetData(GetData());
+    preview.SetImport(&import, QStringLiteral("Файл: ") + file + QStringLiteral(" (") + reader.Format() +
+                                   QStringLiteral(")\r\nУчасток: ") + Sector().GetCaption(1));
+    if (preview.exec() == mrOk)
+        RefreshAddressLists();
 }
 
 std::unique_ptr<TClassConnectionBase> TFormMain::MainConnection()
