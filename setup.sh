@@ -16,6 +16,8 @@ PACKAGES=(
   clang-format  # the format check of the tests and the format target
   python3-dbf  # tests: DBF fixtures written by a second, independent tool
   python3-openpyxl  # tests: workbooks read back by a second, independent reader
+  librsvg2-bin  # the package: the icon's PNG sizes rendered from its SVG
+  desktop-file-utils appstream x11-utils  # tests of the package: menu entry, AppStream data, its window
 )
 
 SUDO=""

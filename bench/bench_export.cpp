@@ -12,6 +12,7 @@
 // while only fetching the rows: the rows are streamed, so what the export
 // adds beyond the fetch must not follow the number of rows.
 
+#include "BenchMemoryUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
 #include "domain/ClassLpuUnit.h"
@@ -226,19 +227,6 @@ double PlainZip(const QString &path, const QString &zip)
     return Ms(timer);
 }
 
-// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-long StatusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // The peak resident set starts again from the current one (Linux 4.0+).
 void ResetPeak()
 {
@@ -280,7 +268,7 @@ int RunSize(int addresses)
         if (QFileInfo::exists(archive))
             ui.Answers.enqueue(mrOk); // replace the archive of the run before
         ResetPeak();
-        const long rss = StatusKb("VmRSS");
+        const long rss = BenchMemory::StatusKb("VmRSS");
         QElapsedTimer timer;
         timer.start();
         if (!UnitUploadSector::UploadSectors(*lpu, UnitUploadSector::kSectorFund)) {
@@ -290,7 +278,7 @@ int RunSize(int addresses)
             return 1;
         }
         exportMs = std::min(exportMs, Ms(timer));
-        const long growth = StatusKb("VmHWM") - rss;
+        const long growth = BenchMemory::StatusKb("VmHWM") - rss;
         if (run == 0 || growth < peakGrowth) {
             peakGrowth = growth;
             rssBefore = rss;
@@ -310,9 +298,9 @@ int RunSize(int addresses)
         fileMs = std::min(fileMs, Ms(timer));
 
         ResetPeak();
-        const long fetchRss = StatusKb("VmRSS");
+        const long fetchRss = BenchMemory::StatusKb("VmRSS");
         fetchMs = std::min(fetchMs, BareFetch(test.Database(), rows));
-        const long fetchGrowth = StatusKb("VmHWM") - fetchRss;
+        const long fetchGrowth = BenchMemory::StatusKb("VmHWM") - fetchRss;
         if (run == 0 || fetchGrowth < fetchPeakGrowth)
             fetchPeakGrowth = fetchGrowth;
         shaMs = std::min(shaMs, Sha1(xml));

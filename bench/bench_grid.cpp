@@ -6,6 +6,7 @@
 //
 // Run it with QT_QPA_PLATFORM=offscreen (the grid is drawn, nobody looks).
 
+#include "BenchMemoryUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
 #include "support/ScriptedUiUnit.h"
@@ -26,19 +27,6 @@ constexpr int kRows = 100000;
 
 const QString kSql = QStringLiteral("select id, name, status, grp, born, amount, "
                                     "case when mod(id, 7) = 0 then 'clMoneyGreen' end colorbrush from t_big where 1=1");
-
-// Kilobytes of /proc/self/status: VmRSS (now) or VmHWM (peak).
-long MemoryKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray wanted = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(wanted))
-            return line.mid(wanted.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 bool Fill(TIBDatabase &db)
 {
@@ -80,7 +68,7 @@ TRun Open(TIBDatabase &db, const QString &sql, bool whole)
                        QStringLiteral("born"), QStringLiteral("amount")});
     frame->SetKeyFields({QStringLiteral("id")});
     malloc_trim(0);
-    const long before = MemoryKb("VmRSS");
+    const long before = BenchMemory::StatusKb("VmRSS");
     QElapsedTimer timer;
     timer.start();
     frame->OpenList(true);
@@ -90,7 +78,7 @@ TRun Open(TIBDatabase &db, const QString &sql, bool whole)
     frame->FrameGrid->viewport()->repaint();
     TRun run;
     run.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    run.rssKb = MemoryKb("VmRSS") - before;
+    run.rssKb = BenchMemory::StatusKb("VmRSS") - before;
     run.rows = frame->DataSet()->RecordCount();
     if (!frame->LastError.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(frame->LastErrorText));
@@ -134,13 +122,13 @@ int main(int argc, char *argv[])
         c->Commit();
     }
     malloc_trim(0);
-    const long peakBefore = MemoryKb("VmHWM");
+    const long peakBefore = BenchMemory::StatusKb("VmHWM");
 
     const TRun firstSmall = Best(test.Database(), kSql + QStringLiteral(" and id <= 10000"), false, 3);
     const TRun first = Best(test.Database(), kSql, false, 3);
-    const long peakAfterFirst = MemoryKb("VmHWM");
+    const long peakAfterFirst = BenchMemory::StatusKb("VmHWM");
     const TRun whole = Best(test.Database(), kSql, true, 2);
-    const long peakAfterWhole = MemoryKb("VmHWM");
+    const long peakAfterWhole = BenchMemory::StatusKb("VmHWM");
 
     std::printf("result rows:                        %d\n", kRows);
     std::printf("first screen, 100 000-row result:   %8.1f ms  %6d rows read  %+7ld KB resident\n", first.ms,

@@ -9,6 +9,7 @@
 //
 // Run it with QT_QPA_PLATFORM=offscreen.
 
+#include "BenchMemoryUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
 #include "support/ScriptedUiUnit.h"
@@ -26,18 +27,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-
-long MemoryKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray wanted = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(wanted))
-            return line.mid(wanted.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // Starts a new peak of the resident set (Linux: "5" to clear_refs).
 void ResetPeak()
@@ -76,13 +65,13 @@ template <class F> TRun Measure(F work)
     TRun best;
     for (int i = 0; i < 3; ++i) {
         ResetPeak();
-        const long before = MemoryKb("VmRSS");
+        const long before = BenchMemory::StatusKb("VmRSS");
         QElapsedTimer t;
         t.start();
         if (!work())
             std::fprintf(stderr, "run failed\n");
         best.ms = std::min(best.ms, t.nsecsElapsed() / 1e6);
-        best.peakKb = std::max(best.peakKb, MemoryKb("VmHWM") - before);
+        best.peakKb = std::max(best.peakKb, BenchMemory::StatusKb("VmHWM") - before);
     }
     return best;
 }

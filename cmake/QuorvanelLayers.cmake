@@ -4,9 +4,14 @@
 
 set(QV_NONVISUAL_LAYERS "" CACHE INTERNAL "")
 
+# qv_nonvisual_library(name SOURCES ... DEPENDS ... [PCH CORE|SQL])
 function(qv_nonvisual_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if(NOT ARG_PCH)
+    set(ARG_PCH CORE)
+  endif()
+  qv_precompile(${name} ${ARG_PCH})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE qv_common_flags)

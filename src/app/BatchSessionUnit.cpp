@@ -7,10 +7,13 @@
 #include "database/scripts/DatabaseBuilderUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassSectorUnit.h"
+#include "domain/SectorAddressImportUnit.h"
+#include "exchange/AddressListReaderUnit.h"
 #include "exchange/ApplMergeUnit.h"
 #include "exchange/ExchangeFileCheckUnit.h"
 #include "exchange/SectorMergeUnit.h"
 #include "exchange/UnitUploadSector.h"
+#include "foundation/ClassErrorListUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
 #include "foundation/ExceptionsUnit.h"
@@ -139,6 +142,8 @@ int TBatchSession::Execute()
             return MergeSectors();
         if (name == QLatin1String("merge-appl"))
             return MergeAppl();
+        if (name == QLatin1String("import-addresses"))
+            return ImportAddresses();
         if (!NeedsProgramFolder(m_command))
             return RunWithoutFolder(m_ui, m_command);
     } catch (const std::exception &e) {
@@ -291,11 +296,18 @@ int TBatchSession::MergeSectors()
     const QStringList only = m_command.Option(QStringLiteral("only"))
                                  .split(QLatin1Char(','), Qt::SkipEmptyParts)
                                  .replaceInStrings(QStringLiteral(" "), QString());
-    const bool loaded =
-        merge.CreateTables() && merge.OpenArchive(archive, log.get()) && merge.KeepOnly(only) && merge.Load(*log);
+    bool loaded = merge.PrepareTables() && merge.OpenArchive(archive, log.get()) && merge.KeepOnly(only);
+    // What --only could not choose is told before the load, which may find
+    // nothing left to load.
+    for (const QString &warning : merge.Warnings().Lines())
+        m_ui.Err(warning);
+    if (loaded) {
+        loaded = merge.Load(*log);
+        log->ShowInfo(true, true);
+    }
     if (!loaded)
-        m_ui.Err(merge.Errors().GetText().trimmed());
-    merge.DropTables();
+        ReportFailure(merge.Errors());
+    merge.ReleaseTables();
     return Status(loaded);
 }
 
@@ -311,15 +323,79 @@ int TBatchSession::MergeAppl()
     const QString archive = Absolute(m_command.Arguments.first());
     std::unique_ptr<IInfoView> log = Ui().CreateInfoView();
     TApplMerge merge(m_database, *lpu);
-    bool loaded = merge.CreateTables() && merge.OpenArchive(archive, log.get());
+    bool loaded = merge.PrepareTables() && merge.OpenArchive(archive, log.get());
     if (loaded) {
         const TApplMerge::TLoad result = merge.Load(options, *log);
+        log->ShowInfo(true, true);
         if (result == TApplMerge::TLoad::NoData)
             m_ui.Out(QStringLiteral("В файле нет заявлений ЛПУ с кодом ") + lpu->npp);
         loaded = result != TApplMerge::TLoad::Failed;
     }
     if (!loaded)
-        m_ui.Err(merge.Errors().GetText().trimmed());
-    merge.DropTables();
+        ReportFailure(merge.Errors());
+    merge.ReleaseTables();
     return Status(loaded);
+}
+
+void TBatchSession::ReportFailure(const TClassErrorItem &errors)
+{
+    // A load writes its failure into its window as well: once is enough.
+    for (const QString &line : errors.Lines())
+        if (!line.trimmed().isEmpty())
+            m_ui.ErrOnce(line);
+}
+
+int TBatchSession::ImportAddresses()
+{
+    const QString guid = m_command.Option(QStringLiteral("sector")).toUpper();
+    auto sector = MakeObject<TClassSector>(m_database);
+    if (!sector->Load(guid)) {
+        m_ui.Err(QStringLiteral("Не найден участок ") + guid);
+        return TBatchCommand::kFailure;
+    }
+    const QString file = Absolute(m_command.Arguments.first());
+    TAddressListReader reader;
+    QList<TAddressListRow> rows;
+    if (!reader.Read(file, rows)) {
+        m_ui.Err(reader.Error());
+        return TBatchCommand::kFailure;
+    }
+    std::unique_ptr<TClassConnectionBase> connection = TClassConnectionBase::CreateFor(m_database);
+    TSectorAddressImport import(connection.get());
+    import.Guid = sector->guid;
+    import.LpuCode = sector->Lpu().CodeAsInt();
+    import.Atp = sector->atp;
+    if (!import.Prepare(rows)) {
+        m_ui.Err(import.Errors().GetText().trimmed());
+        return TBatchCommand::kFailure;
+    }
+    for (const TSectorAddressImport::TItem &item : std::as_const(import.Items))
+        m_ui.Out(item.Describe());
+    const bool dryRun = m_command.Options.contains(QStringLiteral("dry-run"));
+    const bool skip = m_command.Options.contains(QStringLiteral("skip-unmatched"));
+    const int unmatched = import.UnmatchedCount();
+    m_ui.Out(QStringLiteral("Строк в списке: ") + QString::number(import.Items.size()) +
+             QStringLiteral(", сопоставлено: ") + QString::number(import.MatchedCount()) +
+             QStringLiteral(", не сопоставлено: ") + QString::number(unmatched) +
+             QStringLiteral(", домов к добавлению: ") + QString::number(import.HouseCount()));
+    if (unmatched > 0 && !skip) {
+        m_ui.Err(QStringLiteral("Ничего не сохранено: в списке есть несопоставленные строки (--skip-unmatched "
+                                "вносит остальные)."));
+        return TBatchCommand::kFailure;
+    }
+    if (dryRun) {
+        m_ui.Out(QStringLiteral("Проверка без сохранения (--dry-run): ничего не сохранено."));
+        return Status(true);
+    }
+    // Nobody to ask: an address another sector serves is left out, as the
+    // questions recommend, and the sector's own rows stay.
+    TSectorAddressImport::TAnswers answers;
+    answers.Crossing = [](const TSectorAddressImport::TItem &, const QString &) { return int(mrNo); };
+    answers.DeleteRows = [](const TSectorAddressImport::TItem &) { return false; };
+    if (import.Apply(answers) != TSectorAddressImport::TApply::Applied) {
+        m_ui.Err(import.Errors().GetText().trimmed());
+        return TBatchCommand::kFailure;
+    }
+    m_ui.Out(QStringLiteral("Добавлено адресов: ") + QString::number(import.Added));
+    return Status(true);
 }

@@ -163,6 +163,13 @@ void TBatchUi::Write(std::FILE *stream, const QString &text)
     std::fputs(line.toUtf8().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+    m_written.insert(line);
+}
+
+void TBatchUi::ErrOnce(const QString &text)
+{
+    if (!m_written.contains(OneLine(text)))
+        Err(text);
 }
 
 void TBatchUi::Out(const QString &text)

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -44,6 +45,9 @@ public:
     // A line of the run's own.
     void Out(const QString &text);
     void Err(const QString &text);
+    // An error of an operation that may have written it into its window
+    // already: on standard error unless a line of that text was written.
+    void ErrOnce(const QString &text);
 
     // The held line of a window, shown on a terminal with its progress.
     void ShowLive(const QString &text, qint64 done, qint64 total, double perSecond);
@@ -73,4 +77,6 @@ private:
     bool m_liveShown = false;
     QElapsedTimer m_lastLive;
     int m_errors = 0;
+    // Every line written, to either stream.
+    QSet<QString> m_written;
 };

@@ -1,5 +1,6 @@
 #include "app/ProgramRunUnit.h"
 
+#include "QuorvanelVersion.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "foundation/ClassBaseOneUnit.h"
 #include "startup/ProgramEntryUnit.h"
@@ -80,6 +81,8 @@ void WatchEndSignals(QObject *owner)
 int RunProgram(int argc, char *argv[], const TProgramStartHook &onStart)
 {
     QApplication app(argc, argv);
+    // The desktop finds the program's menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QV_APP_ID));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -45,15 +45,9 @@ TApplMerge::TApplMerge(TComponent *database, const TClassLpu &lpu)
 
 TApplMerge::~TApplMerge() = default;
 
-QList<TMergeFile::TTable> TApplMerge::Tables()
+QStringList TApplMerge::Tables()
 {
-    return {{QStringLiteral("tmp_ma_appl"),
-             QStringLiteral("create table tmp_ma_appl (guid varchar(38) not null, lpunpp integer not null, rtype "
-                            "smallint not null, vpolis smallint not null, spolis varchar(10), npolis varchar(20) not "
-                            "null, fam varchar(40) not null, im varchar(40) not null, ot varchar(40), w smallint not "
-                            "null, dr date not null, n_at varchar(15), d_at date not null, status smallint default 0 "
-                            "not null, numexport integer default 0 not null, sectype_id smallint, idsect integer, cmt "
-                            "varchar(100))")}};
+    return {QStringLiteral("tmp_ma_appl")};
 }
 
 bool TApplMerge::FillTables(TClassConnectionBase &connection, IInfoView *progress)

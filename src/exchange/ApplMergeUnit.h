@@ -29,7 +29,8 @@ public:
     TApplMerge(TComponent *database, const TClassLpu &lpu);
     ~TApplMerge() override;
 
-    static QList<TMergeFile::TTable> Tables();
+    // The scratch table it keeps its rows in.
+    static QStringList Tables();
 
     // Rows of the scratch table (of every institution); -1 after a failure.
     int CountInTable();

@@ -1,5 +1,6 @@
 #include "exchange/ClassArchiverUnit.h"
 
+#include "exchange/RarEntriesUnit.h"
 #include "foundation/ClassPrivFuncUnit.h"
 #include "foundation/CodecUnit.h"
 
@@ -15,6 +16,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
+#include <zlib.h>
 
 namespace {
 
@@ -159,7 +161,9 @@ bool TClassArchiver::PackFile(const QString &file, const QString &archivePath)
                 failure = LibraryText(writer);
             return failure.isEmpty();
         };
-        if (check(archive_write_set_format_zip(writer)) &&
+        // The archive ends at its end record: the library would pad the
+        // last block with zeros, which the fund's software does not expect.
+        if (check(archive_write_set_format_zip(writer)) && check(archive_write_set_bytes_in_last_block(writer, 1)) &&
             check(archive_write_set_options(writer, "hdrcharset=UTF-8")) &&
             check(archive_write_open(writer, &client, nullptr, WriteToSaveFile, nullptr))) {
             const QByteArray name = info.fileName().toUtf8();
@@ -234,6 +238,14 @@ bool TClassArchiver::UnpackAll(const QString &archivePath, const QString &folder
     const TUtf8Locale locale;
     archive *reader = archive_read_new();
     QString failure;
+    // The names written so far, their letter case aside: a merge looks its
+    // file up that way.
+    QSet<QString> names;
+    // RAR entries are compared with the CRC32 their archive keeps for them
+    // here: the library does that for ZIP entries only.
+    bool rar = false;
+    QList<RarEntries::TEntry> rarEntries;
+    int index = -1;
     try {
         archive_read_support_format_zip(reader);
         archive_read_support_format_rar(reader);
@@ -252,6 +264,16 @@ bool TClassArchiver::UnpackAll(const QString &archivePath, const QString &folder
                 failure = LibraryText(reader);
                 break;
             }
+            ++index;
+            if (index == 0) {
+                const int format = archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK;
+                rar = format == ARCHIVE_FORMAT_RAR || format == ARCHIVE_FORMAT_RAR_V5;
+                QString reason;
+                if (rar && !RarEntries::Read(archivePath, rarEntries, reason)) {
+                    failure = reason;
+                    break;
+                }
+            }
             const QString stored = EntryName(entry);
             const QString name = BareName(stored);
             const bool plain = archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry) &&
@@ -261,8 +283,16 @@ bool TClassArchiver::UnpackAll(const QString &archivePath, const QString &folder
                           stored + QStringLiteral("\".");
                 break;
             }
+            if (RefuseUnsafeEntries && names.contains(name.toLower())) {
+                failure = QStringLiteral("в архиве две записи с одним именем: \"") + stored + QStringLiteral("\".");
+                break;
+            }
             if (!plain)
                 continue; // the next header skips the entry's data
+            if (rar && index >= rarEntries.size()) {
+                failure = QStringLiteral("записи архива RAR не совпадают с его заголовками.");
+                break;
+            }
             if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limit - total) {
                 failure = tooLarge;
                 break;
@@ -277,8 +307,10 @@ bool TClassArchiver::UnpackAll(const QString &archivePath, const QString &folder
                 break;
             }
             written.insert(name);
+            names.insert(name.toLower());
             if (!m_extracted.contains(name))
                 m_extracted.append(name);
+            uLong crc = crc32(0L, Z_NULL, 0);
             for (;;) {
                 const la_ssize_t got = archive_read_data(reader, block.data(), static_cast<size_t>(block.size()));
                 if (got == 0)
@@ -296,10 +328,16 @@ bool TClassArchiver::UnpackAll(const QString &archivePath, const QString &folder
                     failure = path + QStringLiteral(": ") + out.errorString();
                     break;
                 }
+                crc = crc32(crc, reinterpret_cast<const Bytef *>(block.constData()), static_cast<uInt>(got));
             }
             out.close();
             if (failure.isEmpty() && out.error() != QFileDevice::NoError)
                 failure = path + QStringLiteral(": ") + out.errorString();
+            if (failure.isEmpty() && rar && rarEntries[index].hasCrc && crc != rarEntries[index].crc)
+                failure = QStringLiteral("RAR: CRC записи \"") + stored +
+                          QStringLiteral("\" не совпадает с записанной в архиве (%1 вместо %2): запись повреждена.")
+                              .arg(crc, 8, 16, QLatin1Char('0'))
+                              .arg(rarEntries[index].crc, 8, 16, QLatin1Char('0'));
         }
     } catch (const std::exception &e) {
         failure = ExceptionText(e);

@@ -7,6 +7,7 @@
 #include "exchange/XmlDlo.h"
 #include "exchange/XmlDloReader.h"
 #include "foundation/ClassCFFileUnit.h"
+#include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ExceptionsUnit.h"
 #include "foundation/ProgramFolderUnit.h"
 #include "foundation/UiSeamUnit.h"
@@ -103,8 +104,6 @@ bool BindValue(const QString &text, TMergeFile::TValue kind, QVariant &value, QS
 
 } // namespace
 
-const QString TMergeFile::kFundHostGuid = QStringLiteral("3700000000000");
-
 TMergeFile::TKind TMergeFile::Sectors()
 {
     return {QStringLiteral("SectUni"), QStringLiteral("SECTORS_REESTR"), QStringLiteral("9.0"),
@@ -118,7 +117,8 @@ TMergeFile::TKind TMergeFile::Applications()
 }
 
 TMergeFile::TMergeFile(const TKind &kind, const QString &code)
-    : TempFolder(ProgramFolder() + QStringLiteral("_tmp_")), m_kind(kind), m_code(code)
+    : TempFolder(ProgramFolder() + QStringLiteral("_tmp_")),
+      FundHostGuid(MakeObject<TClassMainSettings>()->FundHostGuid()), m_kind(kind), m_code(code)
 {
     SetVersion(QStringLiteral("TMergeFile"), QStringLiteral("1.0.0.1"), QStringLiteral("14.12.2026"));
 }
@@ -132,11 +132,10 @@ bool TMergeFile::ArchiveDate(const QString &archiveName, QDate &date)
     const int second = first < 0 ? -1 : archiveName.indexOf(QLatin1Char('_'), first + 1);
     if (second < 0)
         return false;
-    QString part = archiveName.mid(second + 1);
-    const int end = part.indexOf(QRegularExpression(QStringLiteral("[_.]")));
-    if (end >= 0)
-        part.truncate(end);
-    static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+    // Only the first six characters count: a browser names the second
+    // download of a file "SectUni_007_240115 (1).zip".
+    const QString part = archiveName.mid(second + 1, 6);
+    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
     if (!sixDigits.match(part).hasMatch())
         return false;
     date = QDate(2000 + part.left(2).toInt(), part.mid(2, 2).toInt(), part.mid(4, 2).toInt());
@@ -223,7 +222,7 @@ bool TMergeFile::Check(const QDate &date)
     if (m_header.VER != m_kind.version)
         return Refuse(QStringLiteral("Несовпадение версии XML-файла: д.б. ") + m_kind.version +
                       QStringLiteral(" вместо ") + m_header.VER);
-    if (m_header.HOST_GUID != kFundHostGuid) {
+    if (m_header.HOST_GUID != FundHostGuid) {
         const QString inner = QFileInfo(m_header.ECP).completeBaseName() + QStringLiteral(".xml");
         if (QFileInfo(xmlPath).fileName().toUpper() != inner.toUpper())
             return Refuse(QStringLiteral("Несовпадение внутреннего имени файла:") + kLine + xmlPath +
@@ -311,53 +310,47 @@ bool TMergeFile::FillTable(TClassConnectionBase &connection, const QString &xmlP
     }
 }
 
-bool TMergeFile::CreateTables(TClassConnectionBase &connection, const QList<TTable> &tables, QString &error)
+bool TMergeFile::CheckTables(TClassConnectionBase &connection, const QStringList &tables, QString &error)
 {
     error.clear();
-    DropTables(connection, tables);
-    for (const TTable &table : tables) {
-        bool ok = false;
+    for (const QString &table : tables) {
+        QVariant kind;
+        bool read = false;
         try {
-            ok = connection.ExecuteDirect(table.ddl) && connection.Commit();
+            // 4 and 5: global temporary, its rows kept until the attachment
+            // ends or until the commit; null or 0, an ordinary table.
+            read = Scalar(connection,
+                          QStringLiteral("select coalesce(rdb$relation_type, 0) from rdb$relations where "
+                                         "rdb$relation_name=:name"),
+                          {table.toUpper()}, {QStringLiteral("name")}, kind);
         } catch (const std::exception &e) {
             connection.Errors().Add(ExceptionText(e));
         }
-        if (!ok) {
-            error = QStringLiteral("Ошибка при создании временных таблиц:\r\n") + table.name.toUpper();
-            if (connection.Errors().Count() > 0)
-                error += kLine + connection.Errors().GetText();
-            connection.Rollback();
-            return false;
-        }
+        QString reason;
+        if (!read)
+            reason = connection.Errors().GetText();
+        else if (kind.isNull())
+            reason = QStringLiteral("Такой таблицы нет в базе данных.");
+        else if (kind.toInt() != 4 && kind.toInt() != 5)
+            reason = QStringLiteral("Это не временная таблица сеанса.");
+        if (reason.isEmpty())
+            continue;
+        if (read)
+            reason += kLine + QStringLiteral("Структура базы данных не обновлена до версии программы: установите "
+                                             "программу заново, чтобы при запуске выполнилось обновление "
+                                             "структуры (update_qv.sql).");
+        error = QStringLiteral("Ошибка при создании временных таблиц:\r\n") + table.toUpper() + kLine + reason;
+        connection.Rollback();
+        return false;
     }
     return true;
 }
 
-void TMergeFile::DropTables(TClassConnectionBase &connection, const QList<TTable> &tables)
-{
-    for (const TTable &table : tables) {
-        try {
-            // Only what is there: a drop of a missing table would be an
-            // error the log of every first run shows.
-            QVariant present;
-            if (!Scalar(connection, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name=:name"),
-                        {table.name.toUpper()}, {QStringLiteral("name")}, present) ||
-                present.toInt() == 0)
-                continue;
-            if (!connection.ExecuteDirect(QStringLiteral("drop table ") + table.name) || !connection.Commit())
-                connection.Rollback();
-        } catch (const std::exception &) {
-            // Whatever stays is dropped before the next creation.
-            connection.Rollback();
-        }
-    }
-}
-
-bool TMergeFile::EmptyTables(TClassConnectionBase &connection, const QList<TTable> &tables, QString *error)
+bool TMergeFile::EmptyTables(TClassConnectionBase &connection, const QStringList &tables, QString *error)
 {
     try {
-        for (const TTable &table : tables)
-            if (!connection.ExecuteDirect(QStringLiteral("delete from ") + table.name)) {
+        for (const QString &table : tables)
+            if (!connection.ExecuteDirect(QStringLiteral("delete from ") + table)) {
                 if (error)
                     *error = connection.Errors().GetText();
                 connection.Rollback();

@@ -36,9 +36,6 @@ public:
     static TKind Sectors();
     static TKind Applications();
 
-    // The fund's own files are exempt from the inner-name check: they are
-    // named by the fund, not after the archive they travel in.
-    static const QString kFundHostGuid;
     // 512 MiB: a merge file of 200 000 addresses is about 60 MB.
     static constexpr qint64 kSizeLimit = qint64(512) * 1024 * 1024;
 
@@ -49,6 +46,11 @@ public:
     // Where the archive is unpacked: the program folder's "_tmp_" unless set.
     QString TempFolder;
     qint64 SizeLimit = kSizeLimit;
+    // The fund's own files are exempt from the inner-name check: they are
+    // named by the fund, not after the archive they travel in. The fund is
+    // known by its sender id (HOST_GUID), read from the settings when this
+    // is made (TClassMainSettings::FundHostGuid).
+    QString FundHostGuid;
 
     // Steps from the archive's name to the checksum. True when the file may
     // be copied; then XmlPath() names it.
@@ -61,9 +63,10 @@ public:
     const TSXmlDloHeader &Header() const { return m_header; }
     const TKind &Kind() const { return m_kind; }
 
-    // The date an archive's name carries: the six characters after its
-    // second "_" (up to a further "_" or the extension) as yymmdd of
-    // 2000-2099. False for any other name.
+    // The date an archive's name carries: the first six characters after
+    // its second "_" as yymmdd of 2000-2099; what follows them (a further
+    // part, the extension, a browser's " (1)") is no part of it. False when
+    // they are no date.
     static bool ArchiveDate(const QString &archiveName, QDate &date);
     // The file of that name in folder, its letter case ignored; empty when
     // there is none.
@@ -94,19 +97,14 @@ public:
                           const QString &document, const QString &record, const QList<TColumn> &columns,
                           IInfoView *progress, QStringList &errors);
 
-    // Scratch tables: each dropped when present (a leftover of a run that
-    // died), then created. False with "Ошибка при создании временных
-    // таблиц:\r\n" and the table's name in error.
-    struct TTable {
-        QString name;
-        QString ddl;
-    };
-    static bool CreateTables(TClassConnectionBase &connection, const QList<TTable> &tables, QString &error);
-    // Drops what exists of them, each on its own; nothing else may hold a
-    // statement on them any more.
-    static void DropTables(TClassConnectionBase &connection, const QList<TTable> &tables);
+    // Scratch tables are global temporary tables of the schema: their rows
+    // belong to the attachment that wrote them and live until it ends.
+    // Whether each of tables is one; false with "Ошибка при создании
+    // временных таблиц:\r\n", the table's name and the reason in error (a
+    // database whose structure was not brought up to date).
+    static bool CheckTables(TClassConnectionBase &connection, const QStringList &tables, QString &error);
     // "delete from" each, committed; false with the reason in error.
-    static bool EmptyTables(TClassConnectionBase &connection, const QList<TTable> &tables, QString *error = nullptr);
+    static bool EmptyTables(TClassConnectionBase &connection, const QStringList &tables, QString *error = nullptr);
 
     // The first column of the first row of sql with its parameters bound;
     // false with the reason in the connection's Errors(). No box is shown.

@@ -7,7 +7,7 @@
 #include <utility>
 
 TMergeLoadBase::TMergeLoadBase(TComponent *database, const TClassLpu &lpu, const TMergeFile::TKind &kind,
-                               QList<TMergeFile::TTable> tables, QString createFailure)
+                               QStringList tables, QString createFailure)
     : m_database(database), m_code(lpu.CodeAsInt()), m_file(kind, lpu.npp), m_tables(std::move(tables)),
       m_createFailure(std::move(createFailure))
 {
@@ -16,8 +16,8 @@ TMergeLoadBase::TMergeLoadBase(TComponent *database, const TClassLpu &lpu, const
 TMergeLoadBase::~TMergeLoadBase()
 {
     m_file.Discard();
-    if (m_tablesMade)
-        DropTables();
+    if (m_prepared)
+        ReleaseTables();
 }
 
 std::unique_ptr<TClassConnectionBase> TMergeLoadBase::Connection()
@@ -25,33 +25,37 @@ std::unique_ptr<TClassConnectionBase> TMergeLoadBase::Connection()
     return TClassConnectionBase::CreateFor(m_database);
 }
 
-bool TMergeLoadBase::CreateTables()
+bool TMergeLoadBase::PrepareTables()
 {
     Errors().Clear();
     QString error;
     try {
         auto c = Connection();
-        if (!TMergeFile::CreateTables(*c, m_tables, error)) {
+        if (!TMergeFile::CheckTables(*c, m_tables, error)) {
             Errors().Add(error);
+            return false;
+        }
+        if (!TMergeFile::EmptyTables(*c, m_tables, &error)) {
+            Errors().Add(m_createFailure + error);
             return false;
         }
     } catch (const std::exception &e) {
         Errors().Add(m_createFailure + ExceptionText(e));
         return false;
     }
-    m_tablesMade = true;
+    m_prepared = true;
     return true;
 }
 
-void TMergeLoadBase::DropTables()
+void TMergeLoadBase::ReleaseTables()
 {
     try {
         auto c = Connection();
-        TMergeFile::DropTables(*c, m_tables);
+        TMergeFile::EmptyTables(*c, m_tables);
     } catch (const std::exception &) {
-        // The next creation drops whatever stayed.
+        // The rows are the attachment's: they go with it at the latest.
     }
-    m_tablesMade = false;
+    m_prepared = false;
 }
 
 bool TMergeLoadBase::OpenArchive(const QString &archivePath, IInfoView *progress)

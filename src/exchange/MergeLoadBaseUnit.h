@@ -15,21 +15,26 @@ class TClassLpu;
 class TComponent;
 
 // What a merge of one institution does before and after its own rules: the
-// scratch tables made and dropped, the archive opened, checked and read into
-// the emptied tables, and both given back when the load is over. A merge
-// says which tables it keeps and how the unpacked file fills them
-// (FillTables); everything else reports through Errors() the same way for
-// sectors and applications.
+// scratch tables checked and emptied, the archive opened, checked and read
+// into them, and both given back when the load is over. A merge says which
+// tables it keeps and how the unpacked file fills them (FillTables);
+// everything else reports through Errors() the same way for sectors and
+// applications.
+//
+// The scratch tables are global temporary tables of the schema: the rows a
+// merge writes are its attachment's alone and outlive its commits, so that
+// any number of workplaces on one server merge at once.
 class TMergeLoadBase : public TClassBaseOne {
 public:
-    // Drops the scratch tables when this made them.
+    // Empties the scratch tables when this prepared them.
     ~TMergeLoadBase() override;
 
-    // The scratch tables, a leftover of a run that died dropped first.
-    bool CreateTables();
-    // Nothing may hold a statement on the tables any more (the windows'
-    // lists let theirs go first).
-    void DropTables();
+    // The scratch tables of the schema, emptied of what an earlier merge on
+    // this attachment left in them. False with "Ошибка при создании
+    // временных таблиц:" and the reason when the database lacks them.
+    bool PrepareTables();
+    // The scratch rows of this attachment go.
+    void ReleaseTables();
 
     // Choosing a file: the archive's checks, the scratch tables emptied and
     // filled. On failure the temporary folder goes, the tables are empty
@@ -47,8 +52,8 @@ public:
 protected:
     // createFailure: the lead-in of the error when the tables cannot even be
     // reached (the engine's own refusal of a table is TMergeFile's text).
-    TMergeLoadBase(TComponent *database, const TClassLpu &lpu, const TMergeFile::TKind &kind,
-                   QList<TMergeFile::TTable> tables, QString createFailure);
+    TMergeLoadBase(TComponent *database, const TClassLpu &lpu, const TMergeFile::TKind &kind, QStringList tables,
+                   QString createFailure);
 
     std::unique_ptr<TClassConnectionBase> Connection();
 
@@ -91,13 +96,13 @@ protected:
     static QVariant StepValue(TClassConnectionBase &connection, const QString &sql, const QVariantList &values,
                               const QStringList &names);
 
-    const QList<TMergeFile::TTable> &ScratchTables() const { return m_tables; }
+    const QStringList &ScratchTables() const { return m_tables; }
 
 private:
     TComponent *m_database;
     int m_code;
     TMergeFile m_file;
-    QList<TMergeFile::TTable> m_tables;
+    QStringList m_tables;
     QString m_createFailure;
-    bool m_tablesMade = false;
+    bool m_prepared = false;
 };

@@ -100,29 +100,10 @@ TSectorMerge::TSectorMerge(TComponent *database, const TClassLpu &lpu)
 
 TSectorMerge::~TSectorMerge() = default;
 
-QList<TMergeFile::TTable> TSectorMerge::Tables()
+QStringList TSectorMerge::Tables()
 {
-    return {
-        {QStringLiteral("tmp_ma_sector"),
-         QStringLiteral("create table tmp_ma_sector (lpunpp integer not null, idsect integer not null, namesect "
-                        "varchar(30) not null, guid varchar(38) not null, sectype_id smallint not null, defsect "
-                        "varchar(100), doct_ss varchar(11) not null, dept_id varchar(8) not null, atp smallint not "
-                        "null, dateoper timestamp default current_timestamp, bload smallint default 1 not null, "
-                        "toguid varchar(38) default '0' not null, toguidname varchar(100) default 'Не будет "
-                        "загружен' not null)")},
-        {QStringLiteral("tmp_ma_doct"),
-         QStringLiteral("create table tmp_ma_doct (lpunpp integer not null, ss varchar(11) not null, fam varchar(40) "
-                        "not null, im varchar(40) not null, ot varchar(40), dr date not null, kval smallint not null, "
-                        "dateoper timestamp default current_timestamp, bload smallint default 1 not null)")},
-        {QStringLiteral("tmp_ma_dept"),
-         QStringLiteral("create table tmp_ma_dept (lpunpp integer not null, dept_id varchar(8) not null, name "
-                        "varchar(80) not null, dateoper timestamp default current_timestamp, bload smallint default "
-                        "1 not null)")},
-        {QStringLiteral("tmp_ma_addr"),
-         QStringLiteral("create table tmp_ma_addr (guid varchar(38) not null, city_id varchar(11) not null, "
-                        "street_id varchar(4) not null, house numeric(5,0) not null, dateoper timestamp default "
-                        "current_timestamp, ind_house varchar(3) not null)")},
-    };
+    return {QStringLiteral("tmp_ma_sector"), QStringLiteral("tmp_ma_doct"), QStringLiteral("tmp_ma_dept"),
+            QStringLiteral("tmp_ma_addr")};
 }
 
 bool TSectorMerge::FillTables(TClassConnectionBase &connection, IInfoView *progress)
@@ -296,6 +277,16 @@ bool TSectorMerge::Load(IInfoView &log, TLoaded *loaded)
 {
     Errors().Clear();
     TLoaded counts;
+    if (loaded)
+        *loaded = counts;
+    // Nothing chosen is no load at all: the choice stays for the user to
+    // mend, and nothing is written.
+    const int chosen = CountToLoad();
+    if (chosen <= 0) {
+        if (chosen == 0)
+            Errors().Add(QStringLiteral("Не выбрано ни одного участка для загрузки!"));
+        return false;
+    }
     bool ok = false;
     std::unique_ptr<TClassConnectionBase> c;
     try {

@@ -19,7 +19,7 @@ class TComponent;
 // the chosen ones with their addresses, doctors and departments.
 //
 //     TSectorMerge merge(database, lpu);
-//     if (merge.CreateTables() && merge.OpenArchive(path) && merge.Load(*log)) ...
+//     if (merge.PrepareTables() && merge.OpenArchive(path) && merge.Load(*log)) ...
 //
 // Existing sectors are never deleted and keep their names; addresses,
 // doctors and departments are only added. Loading is one transaction: a
@@ -35,7 +35,8 @@ public:
     TSectorMerge(TComponent *database, const TClassLpu &lpu);
     ~TSectorMerge() override;
 
-    static QList<TMergeFile::TTable> Tables();
+    // The scratch tables it keeps its rows in.
+    static QStringList Tables();
 
     // The marking rules over what the scratch tables hold.
     bool Mark();
@@ -66,8 +67,10 @@ public:
         int departments = 0;
     };
     // The chosen sectors into the database, one transaction, the lines of
-    // the load in log. True when committed. In every case the scratch
-    // tables are emptied and the temporary folder goes: a file loads once.
+    // the load in log. True when committed. With no sector chosen, false
+    // with "Не выбрано ни одного участка для загрузки!" and nothing done.
+    // In every other case the scratch tables are emptied and the temporary
+    // folder goes: a file loads once.
     bool Load(IInfoView &log, TLoaded *loaded = nullptr);
 
 protected:

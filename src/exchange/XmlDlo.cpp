@@ -207,7 +207,7 @@ bool FinishFile(TSXmlDloWriter &writer, const QString &fileName)
 
 QString SchemaFolder()
 {
-    return ProgramFolder() + QStringLiteral("Templates/");
+    return TemplatesFolder();
 }
 
 bool GetProtocolInfo(const QString &protocol, QString &formatGuid, QString &schemaPath)

@@ -35,7 +35,8 @@ bool FinishFile(TSXmlDloWriter &writer, const QString &fileName);
 bool GetProtocolInfo(const QString &protocol, QString &formatGuid, QString &schemaPath);
 QString GetFormatGuid(const QString &protocol);
 QString GetSchemaFile(const QString &protocol);
-// The folder the schemas are looked for in: the program folder's Templates.
+// The folder the schemas are looked for in: the program folder's Templates
+// (TemplatesFolder: the installed one before that folder is made).
 QString SchemaFolder();
 
 // True when the file parses and matches the schema. Otherwise errorText

@@ -46,6 +46,136 @@ void SilenceGlobalErrors()
     xmlSetGenericErrorFunc(nullptr, KeepGenericError);
 }
 
+// Watches the bytes of a file on their way to the parser and stops them at
+// the first start tag that passes a bound of TXmlScanner. It knows just
+// enough of XML to find start tags: comments, CDATA sections, processing
+// instructions, declarations and end tags are passed over, and inside a
+// start tag "=" counts an attribute unless it stands in a quoted value.
+class TStartTagBound {
+public:
+    // False once a start tag passed a bound; nothing more is taken then.
+    bool Feed(const char *data, qint64 size)
+    {
+        for (qint64 i = 0; i < size && m_refusal.isEmpty(); ++i)
+            Take(data[i]);
+        return m_refusal.isEmpty();
+    }
+    bool Refused() const { return !m_refusal.isEmpty(); }
+    const QString &Refusal() const { return m_refusal; }
+    // Where the refused tag starts.
+    int Line() const { return m_tagLine; }
+    int Column() const { return m_tagColumn; }
+
+private:
+    enum class TMode { Text, Open, Bang, StartTag, EndTag, Comment, CData, Instruction, Declaration };
+
+    void Take(char c)
+    {
+        if (c == '\n') {
+            ++m_line;
+            m_column = 0;
+        } else {
+            ++m_column;
+        }
+        switch (m_mode) {
+        case TMode::Text:
+            if (c == '<') {
+                m_mode = TMode::Open;
+                m_tagLine = m_line;
+                m_tagColumn = m_column;
+            }
+            break;
+        case TMode::Open:
+            if (c == '!') {
+                m_mode = TMode::Bang;
+                m_bang.clear();
+            } else if (c == '?') {
+                m_mode = TMode::Instruction;
+            } else if (c == '/') {
+                m_mode = TMode::EndTag;
+            } else if (c == '>') {
+                m_mode = TMode::Text; // not XML: the parser says so
+            } else {
+                m_mode = TMode::StartTag;
+                m_tagBytes = 2;
+                m_attributes = 0;
+                m_quote = 0;
+            }
+            break;
+        case TMode::Bang: {
+            static const QByteArray comment("--");
+            static const QByteArray cdata("[CDATA[");
+            m_bang.append(c);
+            if (comment.startsWith(m_bang)) {
+                if (m_bang == comment)
+                    m_mode = TMode::Comment;
+            } else if (cdata.startsWith(m_bang)) {
+                if (m_bang == cdata)
+                    m_mode = TMode::CData;
+            } else {
+                m_mode = c == '>' ? TMode::Text : TMode::Declaration;
+            }
+            break;
+        }
+        case TMode::Comment:
+            if (c == '>' && m_last == '-' && m_beforeLast == '-')
+                m_mode = TMode::Text;
+            break;
+        case TMode::CData:
+            if (c == '>' && m_last == ']' && m_beforeLast == ']')
+                m_mode = TMode::Text;
+            break;
+        case TMode::Instruction:
+            if (c == '>' && m_last == '?')
+                m_mode = TMode::Text;
+            break;
+        case TMode::EndTag:
+        case TMode::Declaration:
+            if (c == '>')
+                m_mode = TMode::Text;
+            break;
+        case TMode::StartTag:
+            ++m_tagBytes;
+            if (m_quote) {
+                if (c == m_quote)
+                    m_quote = 0;
+            } else if (c == '"' || c == '\'') {
+                m_quote = c;
+            } else if (c == '=') {
+                ++m_attributes;
+            } else if (c == '>') {
+                m_mode = TMode::Text;
+            }
+            if (m_attributes > TXmlScanner::kMaxAttributes)
+                m_refusal = QStringLiteral("Открывающий тег содержит больше %1 атрибутов: это не файл обмена.")
+                                .arg(TXmlScanner::kMaxAttributes);
+            else if (m_tagBytes > TXmlScanner::kMaxStartTagBytes)
+                m_refusal = QStringLiteral("Открывающий тег длиннее %1 байт: это не файл обмена.")
+                                .arg(TXmlScanner::kMaxStartTagBytes);
+            break;
+        }
+        // A closing sequence never reaches back into its opening one.
+        const bool opened = m_mode == TMode::Comment || m_mode == TMode::CData || m_mode == TMode::Instruction;
+        m_beforeLast = opened && m_wasOpen ? m_last : 0;
+        m_last = opened && m_wasOpen ? c : 0;
+        m_wasOpen = opened;
+    }
+
+    TMode m_mode = TMode::Text;
+    QByteArray m_bang;
+    char m_quote = 0;
+    int m_attributes = 0;
+    qint64 m_tagBytes = 0;
+    char m_last = 0;
+    char m_beforeLast = 0;
+    bool m_wasOpen = false;
+    int m_line = 1;
+    int m_column = 0;
+    int m_tagLine = 0;
+    int m_tagColumn = 0;
+    QString m_refusal;
+};
+
 } // namespace
 
 struct TXmlScanner::TState {
@@ -56,6 +186,20 @@ struct TXmlScanner::TState {
     QString reason;
     int line = 0;
     int column = 0;
+    // The file, read through the bound of start tags.
+    QFile input;
+    TStartTagBound bound;
+
+    static int ReadInput(void *context, char *buffer, int length)
+    {
+        auto *state = static_cast<TState *>(context);
+        const qint64 got = state->input.read(buffer, length);
+        if (got < 0 || !state->bound.Feed(buffer, got))
+            return -1;
+        return static_cast<int>(got);
+    }
+    // The file is closed with the scanner, not by the parser.
+    static int CloseInput(void *) { return 0; }
 
     static void OnError(void *userData, xmlErrorPtr error)
     {
@@ -95,6 +239,7 @@ void TXmlScanner::Close()
         xmlFreeTextReader(m_state->reader);
         m_state->reader = nullptr;
     }
+    m_state->input.close();
     m_depth = 0;
     m_name.clear();
     m_text.clear();
@@ -161,9 +306,20 @@ bool TXmlScanner::Open(const QString &path)
         Fail(QStringLiteral("Файл пуст: %1").arg(path));
         return false;
     }
-    m_state->reader = xmlReaderForFile(QFile::encodeName(path).constData(), nullptr, kSafeOptions);
-    if (!m_state->reader) {
+    m_state->input.setFileName(path);
+    if (!m_state->input.open(QIODevice::ReadOnly)) {
         Fail(QStringLiteral("Не удается открыть файл: %1").arg(path));
+        return false;
+    }
+    m_state->bound = TStartTagBound();
+    m_state->reader = xmlReaderForIO(&TState::ReadInput, &TState::CloseInput, m_state.get(),
+                                     QFile::encodeName(path).constData(), nullptr, kSafeOptions);
+    if (!m_state->reader) {
+        if (m_state->bound.Refused())
+            Fail(m_state->bound.Refusal(), m_state->bound.Line(), m_state->bound.Column());
+        else
+            Fail(QStringLiteral("Не удается открыть файл: %1").arg(path));
+        m_state->input.close();
         return false;
     }
     xmlTextReaderSetStructuredErrorHandler(m_state->reader, &TState::OnError, m_state.get());
@@ -187,6 +343,11 @@ TXmlScanner::TPart TXmlScanner::Read()
         t_genericReason = &m_genericReason;
         const int result = xmlTextReaderRead(m_state->reader);
         t_genericReason = nullptr;
+        // The parser's own words for a stopped file would be about reading.
+        if (m_state->bound.Refused()) {
+            Fail(m_state->bound.Refusal(), m_state->bound.Line(), m_state->bound.Column());
+            return TPart::Error;
+        }
         if (m_state->raised) {
             CaptureRaised();
             return TPart::Error;

@@ -7,7 +7,11 @@
 // from outside: no network, no DTD loading, no entity substitution, and a
 // file that carries a document type declaration or nests elements deeper
 // than kMaxDepth is refused outright. Text longer than libxml2's own bound
-// (10 MB, the "huge" option stays off) is refused by the parser.
+// (10 MB, the "huge" option stays off) is refused by the parser. A start
+// tag with more than kMaxAttributes attributes, or longer than
+// kMaxStartTagBytes, is refused as the bytes come in, before the parser
+// sees it whole: its check of repeated attributes takes time that grows
+// with the square of their count.
 //
 // Parts come in file order; comments, processing instructions and white
 // space between tags are skipped. Text and CDATA come trimmed, each run of
@@ -18,6 +22,10 @@ public:
 
     // Elements may be nested this deep (the root is 1); a deeper one fails.
     static constexpr int kMaxDepth = 99;
+    // What one start tag may hold: an exchange file's hold one or two
+    // attributes and a few dozen bytes.
+    static constexpr int kMaxAttributes = 256;
+    static constexpr int kMaxStartTagBytes = 64 * 1024;
 
     struct TError {
         QString reason;

@@ -60,6 +60,14 @@ TClassMainSettings::TClassMainSettings()
 
 TClassMainSettings::~TClassMainSettings() = default;
 
+const QString TClassMainSettings::kDefaultFundHostGuid = QStringLiteral("3700000000000");
+
+QString TClassMainSettings::FundHostGuid()
+{
+    const QString stored = ReadParam(QStringLiteral("Exchange"), QStringLiteral("FundHostGuid")).trimmed();
+    return stored.isEmpty() ? kDefaultFundHostGuid : stored;
+}
+
 bool TClassMainSettings::ReadWrite(QString &value)
 {
     if (PartCount > 2) {

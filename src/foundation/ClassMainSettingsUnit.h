@@ -51,6 +51,12 @@ public:
 
     bool ReadWrite(QString &value) override;
 
+    // The sender id (HOST_GUID) the fund writes into the files it makes
+    // itself: "Exchange" / "FundHostGuid", kDefaultFundHostGuid when it is
+    // not set.
+    static const QString kDefaultFundHostGuid;
+    QString FundHostGuid();
+
     // Empty while the settings file could be read and written in this run;
     // otherwise a warning for the start-up log naming the first failure.
     // Start-up shows it once: nothing the user changes, and no notice shown

@@ -105,4 +105,10 @@ QString Text(const QFileDevice &file)
     return said;
 }
 
+QString SystemText(int number)
+{
+    const QString text = TextOf(number);
+    return text.isEmpty() ? LocalText(number) : text;
+}
+
 } // namespace FileErrors

@@ -2,6 +2,7 @@
 
 #include "foundation/CodecUnit.h"
 #include "foundation/FileErrorUnit.h"
+#include "foundation/SaveFileUnit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,25 +50,11 @@ bool TIniDocument::Load(const QString &path, QString *error)
 
 bool TIniDocument::Save(const QString &path, QString *error) const
 {
-    // Unbuffered, so that a write that fails (a full disk) fails here: Qt's
-    // save file would otherwise learn of it only while flushing inside
-    // commit(), and rename the short file over the good one all the same.
     QSaveFile file(path);
-    const QByteArray bytes = ToBytes();
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    // A short write is no error to Qt; the next one names the reason.
-    qint64 done = 0;
-    while (written && done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        written = n > 0 && file.error() == QFileDevice::NoError;
-        if (written)
-            done += n;
-    }
-    if (written && file.commit())
+    if (SaveFiles::Open(file) && SaveFiles::Write(file, ToBytes()) && file.commit())
         return true;
     if (error)
         *error = FileErrors::Text(file);
-    // Not committed: the temporary file goes with the object.
     return false;
 }
 

@@ -1,7 +1,7 @@
 #include "startup/ProgramEntryUnit.h"
 
 #include "foundation/ClassMainSettingsUnit.h"
-#include "foundation/ProgramFolderUnit.h"
+#include "foundation/ProgramFolderSetupUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "startup/SingleInstanceUnit.h"
 #include "startup/dmod.h"
@@ -40,11 +40,23 @@ void TClassProgramEntry::RequestEnd(int status)
             Qt::QueuedConnection);
 }
 
+int TClassProgramEntry::FolderFailed(const QString &error)
+{
+    Ui().MessageDialog(error, QStringLiteral("Ошибка"), mbOK, mtError);
+    return ExitStartFailed;
+}
+
 int TClassProgramEntry::Run()
 {
     ++g_run;
     g_endStatus = -1;
-    TClassSingleInstance instance(ProgramFolder());
+    // An installed program's folder is the user's own, made at the first
+    // start: the lock lives in it.
+    const TProgramPlace place = ProgramPlace();
+    TProgramFolderSetup folder(place);
+    if (!folder.MakeFolder())
+        return FolderFailed(folder.Error());
+    TClassSingleInstance instance(place.folder);
     if (!instance.Acquire()) {
         // Before anything else is created: the running copy owns the
         // database and the settings file.
@@ -52,9 +64,11 @@ int TClassProgramEntry::Run()
         Ui().MessageDialog(AlreadyRunningText(), AlreadyRunningTitle(), mbOK, mtWarning);
         return 0;
     }
+    if (!folder.CopyInstalledFiles())
+        return FolderFailed(folder.Error());
 
     std::unique_ptr<IMainWindow> window = m_createMainWindow();
-    auto dataModule = std::make_unique<TDM>(window->MainSettings());
+    auto dataModule = std::make_unique<TDM>(window->MainSettings(), window->WatchedByAPerson());
     if (window->MainSettings().StopRequested) {
         // Nothing is shown and nothing is saved after a failed start.
         dataModule.reset();

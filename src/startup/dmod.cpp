@@ -63,8 +63,9 @@ bool Exists(const QString &path)
 
 } // namespace
 
-TDM::TDM(TClassMainSettings &settings)
-    : m_settings(settings), m_database(std::make_unique<TIBDatabase>()), m_dbfTable(std::make_unique<TApolloDataSet>())
+TDM::TDM(TClassMainSettings &settings, bool watchedByAPerson)
+    : m_settings(settings), m_database(std::make_unique<TIBDatabase>()), m_dbfTable(std::make_unique<TApolloDataSet>()),
+      m_watchedByAPerson(watchedByAPerson)
 {
     g_instance = this;
 
@@ -133,6 +134,7 @@ void TDM::RunStartup()
 {
     m_errors.clear();
     m_notices.clear();
+    m_noticeKeys.clear();
     m_failed = false;
 
     m_log = Ui().CreateInfoView();
@@ -181,6 +183,11 @@ void TDM::Finish()
             m_log->AddLine(QString());
             m_log->AddLine(m_notices, 10, 0, Colors::clGreen);
         }
+        // Shown from here on: not again at the next start. Recorded before
+        // the log waits for its reader, so that a program ended while it
+        // waits does not show the notice twice.
+        for (const QString &key : std::as_const(m_noticeKeys))
+            m_settings.WriteParam(QStringLiteral("Notice"), key, QStringLiteral("1"));
         if (!m_errors.isEmpty() || !m_notices.isEmpty()) {
             m_log->ToggleControlsVisible(closable);
             m_log->ShowInfo(true, true);
@@ -595,11 +602,12 @@ void TDM::FurtherChecks()
         AppendError(QStringLiteral("Обнаружены пустые поля STREET_NPP в справочнике улиц!") + QStringLiteral("\r\n") +
                     QStringLiteral("Повторно загрузите справочник городов и улиц.") + QStringLiteral("\r\n"));
 
-    if (m_settings.ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")) != QLatin1String("1")) {
+    const QString noticeKey = QStringLiteral("v1_2_0_1");
+    if (m_watchedByAPerson && m_settings.ReadParam(QStringLiteral("Notice"), noticeKey) != QLatin1String("1")) {
         if (!m_notices.isEmpty())
             m_notices += QStringLiteral("\r\n");
         m_notices += kNotice;
-        m_settings.WriteParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1"), QStringLiteral("1"));
+        m_noticeKeys << noticeKey;
     }
     if (!m_settings.FileProblem().isEmpty())
         AppendError(m_settings.FileProblem());

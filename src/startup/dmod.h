@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -24,7 +25,10 @@ class TIBDatabase;
 // without showing or saving anything.
 class TDM {
 public:
-    explicit TDM(TClassMainSettings &settings);
+    // watchedByAPerson: the start-up log reaches a person (the desktop),
+    // who is then shown the one-time notices; a run nobody watches neither
+    // shows them nor counts them as shown.
+    explicit TDM(TClassMainSettings &settings, bool watchedByAPerson = true);
     ~TDM();
 
     TDM(const TDM &) = delete;
@@ -123,5 +127,8 @@ private:
     bool m_stepStatementFailed = false;
     QString m_errors;
     QString m_notices;
+    // The notices of this start, recorded as shown once the log showed them.
+    QStringList m_noticeKeys;
+    bool m_watchedByAPerson = true;
     bool m_failed = false;
 };

@@ -9,6 +9,7 @@
 #include "foundation/DatabaseDefaultsUnit.h"
 #include "startup/SingleInstanceUnit.h"
 #include "support/ExchangePeersUnit.h"
+#include "support/ProcessRunUnit.h"
 #include "support/RegistryWorldUnit.h"
 #include "support/XlsxPeerUnit.h"
 
@@ -21,12 +22,7 @@
 
 namespace {
 
-struct TBatchRun {
-    int status = -1;
-    QString out;
-    QString err;
-    QString Both() const { return QStringLiteral("stdout:\n") + out + QStringLiteral("\nstderr:\n") + err; }
-};
+using TBatchRun = TProcessRun;
 
 // The single entry of an archive as python's zipfile sees it, extracted,
 // with the checksum in its root tag and the one its content gives.
@@ -60,7 +56,7 @@ bool CopyTemplates(const QString &programFolder)
     const QString target = programFolder + QStringLiteral("Templates/");
     if (!QDir().mkpath(target))
         return false;
-    for (const QFileInfo &file : QDir(QStringLiteral(QV_TEMPLATES_DIR)).entryInfoList(QDir::Files))
+    for (const QFileInfo &file : QDir(TestPaths::Templates()).entryInfoList(QDir::Files))
         if (!QFile::copy(file.absoluteFilePath(), target + file.fileName()))
             return false;
     return true;
@@ -85,7 +81,7 @@ class TestQuorvanelBatch : public QObject {
         process.setProcessEnvironment(environment);
         if (!workingFolder.isEmpty())
             process.setWorkingDirectory(workingFolder);
-        process.start(QStringLiteral(QV_BATCH_PROGRAM), args);
+        process.start(TestPaths::BatchProgram(), args);
         TBatchRun run;
         if (!process.waitForStarted(30000) || !process.waitForFinished(300000)) {
             process.kill();
@@ -281,8 +277,10 @@ private Q_SLOTS:
         QCOMPARE(m_world.Rows(everySector).value(0), onlyFirst ? QStringLiteral("1") : sectors);
         // A sector loaded anew keeps its addresses, under its new identifier.
         QCOMPARE(m_world.Rows(everyAddress).value(0), onlyFirst ? firstsAddresses : addresses);
+        // No table of the merge's own stays behind: its rows were those of
+        // the global temporary tables of the schema.
         QCOMPARE(m_world.Rows(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name "
-                                             "starting with 'TMP_'")),
+                                             "starting with 'TMP_' and coalesce(rdb$relation_type, 0) not in (4, 5)")),
                  QStringList{QStringLiteral("0")});
     }
 
@@ -308,6 +306,90 @@ private Q_SLOTS:
         Reattach();
         QCOMPARE(m_world.Rows(everyApplication), QStringList{QStringLiteral("2")});
         QCOMPARE(m_world.Rows(QStringLiteral("select count(*) from ma_appl")), QStringList{QStringLiteral("2")});
+    }
+
+    // clang-format off
+    void mergeWithNothingToLoad_data()
+    {
+        QTest::addColumn<bool>("refuseAll"); // every sector of the file is named like a stored one of another number
+        QTest::addColumn<QString>("only");    // --only, empty: not given
+        QTest::addColumn<QString>("warning"); // on standard error before the refusal; empty: none
+        const QString absent = "{DDDDDDDD-0000-4000-8000-000000000001}";
+        QTest::newRow("every sector refused")    << true  << ""                     << "";
+        QTest::newRow("--only, not in the file") << false << absent                 << "Участка " + absent + " нет в файле слияния.";
+        QTest::newRow("--only, refused")         << true  << TRegistryWorld::kFirst << "Участок " + TRegistryWorld::kFirst + " не может быть загружен: его имя занято другим участком.";
+    }
+    // clang-format on
+    // With no sector left to load the command says so as the desktop does,
+    // with the warnings about --only first, fails, and changes nothing.
+    void mergeWithNothingToLoad()
+    {
+        QFETCH(bool, refuseAll);
+        QFETCH(QString, only);
+        QFETCH(QString, warning);
+        MakeWorld();
+        TBatchRun run = Batch({"export", "--kind", "merge", "--lpu", "5", "--out", m_out});
+        QVERIFY2(run.status == 0 && OutFiles().size() == 1, qPrintable(run.Both()));
+        const QString archive = m_out + OutFiles().first();
+        Reattach();
+        if (refuseAll)
+            QVERIFY2(m_world.Run({QStringLiteral("update ma_sector set guid='{EEEEEEEE'||substring(guid from 10), "
+                                                 "idsect=idsect+100 where lpunpp=5")}),
+                     qPrintable(m_world.Error));
+        const QStringList before = m_world.Everything();
+        m_world.Detach();
+
+        QStringList args = {"merge-sectors", archive, "--lpu", "5"};
+        if (!only.isEmpty())
+            args << "--only" << only;
+        run = Batch(args);
+        QCOMPARE(run.status, 1);
+        const QStringList errors = run.err.trimmed().split('\n');
+        QVERIFY2(errors.last() == QStringLiteral("Не выбрано ни одного участка для загрузки!"), qPrintable(run.Both()));
+        if (!warning.isEmpty())
+            QVERIFY2(errors.contains(warning), qPrintable(run.Both()));
+        QVERIFY2(!run.out.contains(QStringLiteral("ОПЕРАЦИИ ЗАВЕРШЕНЫ")), qPrintable(run.Both()));
+        Reattach();
+        QCOMPARE(m_world.Everything(), before);
+    }
+
+    // clang-format off
+    void mergeFailureIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("kind");    // of the export that makes the merge file
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("table");   // whose inserts the engine refuses
+        QTest::addColumn<QString>("lead");    // of the failure's line
+        QTest::newRow("sectors")      << "merge"      << "merge-sectors" << "ma_addr" << "Ошибка при загрузке: ";
+        QTest::newRow("applications") << "appl-merge" << "merge-appl"    << "ma_appl" << "Ошибка при загрузке данных!";
+    }
+    // clang-format on
+    // A load the engine refuses halfway: the reason is written once, and
+    // the command fails.
+    void mergeFailureIsToldOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, command);
+        QFETCH(QString, table);
+        QFETCH(QString, lead);
+        MakeWorld();
+        TBatchRun run = Batch({"export", "--kind", kind, "--lpu", "5", "--out", m_out});
+        QVERIFY2(run.status == 0 && OutFiles().size() == 1, qPrintable(run.Both()));
+        const QString archive = m_out + OutFiles().first();
+        Reattach();
+        QVERIFY2(m_world.Run({QStringLiteral("delete from ma_addr where lpunpp=5"),
+                              QStringLiteral("create exception qv_test_refused 'refused by the test'"),
+                              QStringLiteral("create trigger qv_test_refuse for %1 before insert as begin exception "
+                                             "qv_test_refused; end")
+                                  .arg(table)}),
+                 qPrintable(m_world.Error));
+        m_world.Detach();
+
+        run = Batch({command, archive, "--lpu", "5"});
+        QCOMPARE(run.status, 1);
+        const QString both = run.out + run.err;
+        QCOMPARE(both.count(QStringLiteral("refused by the test")), 1);
+        QCOMPARE(both.count(lead), 1);
     }
 
     // clang-format off
@@ -360,7 +442,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(TTestDatabase::TemplatePath(), folder.File("quorvanel_emp.new")));
         QFile::setPermissions(folder.File("quorvanel_emp.new"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(CopyTemplates(folder.Path()));
-        const TBatchRun run = Batch({"load-references", "references.zip"}, QStringLiteral(QV_DEMO_DIR));
+        const TBatchRun run = Batch({"load-references", "references.zip"}, TestPaths::Demo());
         QVERIFY2(run.status == 0, qPrintable(run.Both()));
         QVERIFY2(run.err.contains(QStringLiteral("Отсутствует следующие справочники:")), qPrintable(run.Both()));
         const QStringList lines = run.out.split('\n');
@@ -420,6 +502,71 @@ private Q_SLOTS:
         Reattach();
         QCOMPARE(m_world.Value("select count(*) from ma_addr where guid='" + orphan + "'"), QStringLiteral("0"));
         QCOMPARE(m_world.Value("select count(*) from ma_addr where guid<>'" + orphan + "'"), kept);
+    }
+
+    // A scheduled run has nobody to read the desktop's one-time notice: it
+    // neither prints it nor records it as shown, so the desktop still will.
+    void leavesTheOneTimeNoticeToTheDesktop()
+    {
+        MakeWorld();
+        QVERIFY(TClassMainSettings().ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")).isEmpty());
+        const TBatchRun run = Batch({"clean-up"});
+        QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        QVERIFY2(!run.Both().contains(QStringLiteral("С версии 1.2.0.1")), qPrintable(run.Both()));
+        QCOMPARE(TClassMainSettings().ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")), QString());
+    }
+
+    // A list of addresses into a sector: one line per row, and nothing
+    // stored while a row is unmatched, unless the command says otherwise.
+    // clang-format off
+    void importAddresses_data()
+    {
+        QTest::addColumn<bool>("unknownRow");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("every row matched: stored") << false << QStringList{} << 0 << "6";
+        QTest::newRow("an unmatched row: nothing stored") << true << QStringList{} << 1 << "3";
+        QTest::newRow("--skip-unmatched stores the rest") << true << QStringList{"--skip-unmatched"} << 0 << "6";
+        QTest::newRow("--dry-run stores nothing") << false << QStringList{"--dry-run"} << 0 << "3";
+        QTest::newRow("--dry-run with an unmatched row") << true << QStringList{"--dry-run"} << 1 << "3";
+    }
+    // clang-format on
+    void importAddresses()
+    {
+        QFETCH(bool, unknownRow);
+        QFETCH(QStringList, flags);
+        QFETCH(int, status);
+        QFETCH(QString, rows);
+        MakeWorld();
+        const QString list = m_world.Folder().File("list.csv");
+        const char *writer = "import csv, sys\n"
+                             "rows = [['Населенный пункт', 'Улица', 'Дома'], ['г. Иваново', 'пр-т Ленина', '2-6, 9'],\n"
+                             "        ['п. Старая Вичуга', 'Центральная', '']]\n"
+                             "if sys.argv[2] == '1': rows.append(['Иваново', 'Несуществующая', '1'])\n"
+                             "with open(sys.argv[1], 'w', encoding='cp1251', newline='') as f:\n"
+                             "    csv.writer(f, delimiter=';').writerows(rows)\n";
+        const auto written =
+            ExchangePeers::Run("/usr/bin/python3", {"-c", QString::fromUtf8(writer), list, unknownRow ? "1" : "0"});
+        QVERIFY2(written.exitCode == 0, written.err.constData());
+        const TBatchRun run = Batch(QStringList{"import-addresses", "--sector", TRegistryWorld::kFirst, list} + flags);
+        QVERIFY2(run.status == status, qPrintable(run.Both()));
+        const QStringList lines = run.out.split('\n');
+        QVERIFY2(lines.value(0).startsWith("Строка 2: г Иваново, пр-кт Ленина [37000001000 0001]: добавляются дома (4)"
+                                           ": 2-6, 9; уже в участке: 2, 3; есть в других участках той же возрастной "
+                                           "категории: 4, 5"),
+                 qPrintable(run.Both()));
+        QVERIFY2(lines.value(1).startsWith("Строка 3: п Старая Вичуга, ул Центральная"), qPrintable(run.Both()));
+        if (unknownRow)
+            QVERIFY2(lines.value(2).startsWith("Строка 4: не найдено: Улица \"Несуществующая\""),
+                     qPrintable(run.Both()));
+        Reattach();
+        QCOMPARE(m_world.Value("select count(*) from ma_addr where guid='" + TRegistryWorld::kFirst + "'"), rows);
+        if (rows == "6")
+            QCOMPARE(m_world.Value("select list(cast(house as integer), ',') from (select house from ma_addr where "
+                                   "guid='" +
+                                   TRegistryWorld::kFirst + "' order by city_id, street_id, house)"),
+                     "1,2,3,6,9,0");
     }
 
     // clang-format off

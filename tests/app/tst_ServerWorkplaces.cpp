@@ -7,7 +7,11 @@
 #include "database/DataSetUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "foundation/CodecUnit.h"
+#include "support/MergeFilesUnit.h"
+#include "support/PreviousDatabaseUnit.h"
+#include "support/ProcessRunUnit.h"
 #include "support/TestFirebirdServerUnit.h"
+#include "support/TestPathsUnit.h"
 
 #include "QuorvanelVersion.h"
 
@@ -16,15 +20,56 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
-struct TBatchRun {
-    int status = -1;
-    QString out;
-    QString err;
-    QString Both() const { return QStringLiteral("stdout:\n") + out + QStringLiteral("\nstderr:\n") + err; }
-};
+using TBatchRun = TProcessRun;
+
+// A sector merge file of institution code: sectors of 100 houses each,
+// every GUID and house its own, sealed and zipped by python as
+// SectUni_<code>_240305.zip into folder.
+QString LargeMergeFile(const QString &folder, int code, int sectors)
+{
+    const QString npp = QStringLiteral("%1").arg(code, 3, 10, QLatin1Char('0'));
+    MergeFiles::TDocument sectorRows{QStringLiteral("DS_DOC"), QStringLiteral("DS"), {}};
+    MergeFiles::TDocument addressRows{QStringLiteral("DA_DOC"), QStringLiteral("DA"), {}};
+    for (int s = 1; s <= sectors; ++s) {
+        const QString guid = QStringLiteral("{%1-0000-4000-8000-%2}")
+                                 .arg(code, 8, 10, QLatin1Char('0'))
+                                 .arg(s, 12, 10, QLatin1Char('0'));
+        sectorRows.records.append({{"MCOD", QString::number(code)},
+                                   {"IDSECT", QString::number(s)},
+                                   {"NAMESECT", QStringLiteral("УЧАСТОК %1").arg(s)},
+                                   {"SECTYPE", "1"},
+                                   {"ATP", "0"},
+                                   {"NUMEXPORT", "0"},
+                                   {"DEFSECT", ""},
+                                   {"GUID", guid},
+                                   {"DOCT_SS", "11122233344"},
+                                   {"DEPT_ID", "1"},
+                                   {"DO_LPU", "2024-03-01T08:00:00"}});
+        for (int house = 1; house <= 100; ++house)
+            addressRows.records.append({{"GUID", guid},
+                                        {"CID", QStringLiteral("370000010%1").arg(s % 100, 2, 10, QLatin1Char('0'))},
+                                        {"SID", QStringLiteral("%1").arg(s, 4, 10, QLatin1Char('0'))},
+                                        {"HS", QString::number(house)},
+                                        {"INDHS", ""},
+                                        {"DO_LPU", "2024-03-01T08:00:00"}});
+    }
+    const QList<MergeFiles::TDocument> documents = {sectorRows,
+                                                    {QStringLiteral("DD_DOC"), QStringLiteral("DD"), {}},
+                                                    {QStringLiteral("DP_DOC"), QStringLiteral("DP"), {}},
+                                                    addressRows};
+    const QString name = QStringLiteral("SectUni_%1_240305").arg(npp);
+    const QString xml = folder + QStringLiteral("/sectuni_%1_240305.xml").arg(npp);
+    const QString archive = folder + QLatin1Char('/') + name + QStringLiteral(".zip");
+    if (!MergeFiles::WriteSealed(
+            xml, MergeFiles::Text(MergeFiles::SectorsHeader(name + QStringLiteral(".zip")), documents)) ||
+        !MergeFiles::Zip(archive, {{QFileInfo(xml).fileName(), xml}}))
+        return QString();
+    return archive;
+}
 
 // The next build of this version: what an update script moves to.
 QString NextVersion()
@@ -62,7 +107,7 @@ class TestServerWorkplaces : public QObject {
         environment.insert(QStringLiteral("QUORVANEL_HOME"), folder);
         auto *process = new QProcess(this);
         process->setProcessEnvironment(environment);
-        process->start(QStringLiteral(QV_BATCH_PROGRAM), args);
+        process->start(TestPaths::BatchProgram(), args);
         return process;
     }
 
@@ -256,6 +301,89 @@ private Q_SLOTS:
         other.Release();
         QCOMPARE(Value(path, QStringLiteral("select val_str from dbset where name='VERSION'")),
                  QStringLiteral(QV_FILE_VERSION));
+    }
+
+    // clang-format off
+    void twoWorkplacesMergeAtOnce_data()
+    {
+        QTest::addColumn<bool>("previous"); // the database of the previous version, a merge's tables left in it
+        QTest::newRow("a database of this version")                     << false;
+        QTest::newRow("the previous version's, updated as they start") << true;
+    }
+    // clang-format on
+    // Two registrars merge large sector files into one database at the same
+    // moment, each for an institution of its own: every sector and every
+    // address of both files arrives, each exactly once, and each workplace
+    // reports what it loaded. A database of the previous version gets the
+    // update script of the installation first, from whichever starts first.
+    void twoWorkplacesMergeAtOnce()
+    {
+        QFETCH(bool, previous);
+        const int sectors = 300;
+        QString path = m_server.DataFolder() + QStringLiteral("/merges%1.fdb").arg(++m_names);
+        if (previous) {
+            QString error;
+            QVERIFY2(
+                PreviousDatabase::Build(m_server.ConnectionString(path), m_server.User(), m_server.Password(), &error),
+                qPrintable(error));
+            for (const PreviousDatabase::TScratch &table : PreviousDatabase::Scratch())
+                QVERIFY(Run(path, table.ddl) && Run(path, table.row));
+        } else {
+            path = m_server.PlaceEmptyDatabase(QFileInfo(path).fileName());
+        }
+        for (const char *row :
+             {"insert into lpu (npp,nppprev,nppprev2,name,fomc,master) values (1,0,0,'ТЕРРИТОРИЯ',1,0)",
+              "insert into lpu (npp,nppprev,nppprev2,name,fomc,master) values (5,1,1,'ПЕРВАЯ',1,1)",
+              "insert into lpu (npp,nppprev,nppprev2,name,fomc,master) values (6,1,1,'ВТОРАЯ',1,1)"})
+            QVERIFY(Run(path, QString::fromUtf8(row)));
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        std::vector<std::unique_ptr<QTemporaryDir>> workplaces;
+        QList<QProcess *> runs;
+        for (int code : {5, 6}) {
+            const QString archive = LargeMergeFile(files.path(), code, sectors);
+            QVERIFY(!archive.isEmpty());
+            workplaces.push_back(Workplace(path));
+            QVERIFY(ExchangePeers::InstallSchemas(workplaces.back()->path() + QLatin1Char('/')));
+            // As the installation of this version left it.
+            if (previous)
+                QVERIFY(QFile::copy(TestPaths::UpdateScript(), workplaces.back()->filePath("update_qv.sql")));
+        }
+        for (int code : {5, 6})
+            runs.append(
+                StartBatch(workplaces[code - 5]->path(),
+                           {QStringLiteral("merge-sectors"),
+                            files.filePath(QStringLiteral("SectUni_%1_240305.zip").arg(code, 3, 10, QLatin1Char('0'))),
+                            QStringLiteral("--lpu"), QString::number(code)}));
+        for (QProcess *process : runs) {
+            const TBatchRun run = Finish(process);
+            // A message of a check is cut short: the whole output first.
+            if (run.status != 0)
+                qWarning().noquote() << run.Both();
+            QVERIFY2(run.status == 0, qPrintable(run.Both()));
+            QVERIFY2(run.out.contains(QStringLiteral("Добавлено участков - %1").arg(sectors)), qPrintable(run.Both()));
+            QVERIFY2(run.out.contains(QStringLiteral("Добавлено адресов - %1").arg(sectors * 100)),
+                     qPrintable(run.Both()));
+        }
+        for (int code : {5, 6}) {
+            QCOMPARE(Value(path, QStringLiteral("select count(*) from ma_sector where lpunpp=%1").arg(code)),
+                     QString::number(sectors));
+            QCOMPARE(Value(path, QStringLiteral("select count(*) from ma_addr where lpunpp=%1").arg(code)),
+                     QString::number(sectors * 100));
+            // Each sector with its own hundred houses, under the street of its number.
+            QCOMPARE(
+                Value(path, QStringLiteral("select count(*) from (select s.guid from ma_sector s join ma_addr a on "
+                                           "a.guid=s.guid and a.lpunpp=s.lpunpp where s.lpunpp=%1 and "
+                                           "a.street_id=lpad(s.idsect,4,'0') group by s.guid having "
+                                           "count(distinct a.house)=100)")
+                                .arg(code)),
+                QString::number(sectors));
+        }
+        QCOMPARE(Value(path, QStringLiteral("select val_str from dbset where name='VERSION'")),
+                 QStringLiteral(QV_FILE_VERSION));
+        QCOMPARE(Value(path, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name starting with "
+                                            "'TMP_MA_' and rdb$relation_type = 4")),
+                 QStringLiteral("5"));
     }
 
     void backupAndRestoreWaitForTheWorkplaceToBeAlone()

@@ -98,7 +98,7 @@ class TestApplMerge : public QObject {
     TApplMerge::TLoad Load(const QString &archive, const TApplMerge::TOptions &options, int *added)
     {
         TApplMerge merge(&m_world.Database(), *m_lpu);
-        if (!merge.CreateTables() || !merge.OpenArchive(archive)) {
+        if (!merge.PrepareTables() || !merge.OpenArchive(archive)) {
             qWarning("%s", qPrintable(merge.Errors().GetText()));
             return TApplMerge::TLoad::Failed;
         }
@@ -169,8 +169,8 @@ private Q_SLOTS:
         QCOMPARE(m_world.Rows("select status, sectype_id, idsect from ma_appl where guid='" + kTwo + "'"),
                  QStringList{"0|<null>|<null>"});
         QCOMPARE(m_world.Value("select count(*) from ma_appl where lpunpp=12"), "0");
-        // The scratch table went with the merge.
-        QCOMPARE(m_world.Value("select count(*) from rdb$relations where rdb$relation_name='TMP_MA_APPL'"), "0");
+        // The scratch rows went with the merge.
+        QCOMPARE(m_world.Value("select count(*) from tmp_ma_appl"), "0");
     }
 
     void sameFileTwiceAddsOnce()
@@ -202,7 +202,7 @@ private Q_SLOTS:
                  qPrintable(m_world.Error));
         const QStringList before = Applications();
         TApplMerge merge(&m_world.Database(), *m_lpu);
-        QVERIFY(merge.CreateTables());
+        QVERIFY(merge.PrepareTables());
         QVERIFY2(merge.OpenArchive(Archive()), qPrintable(merge.Errors().GetText()));
         auto log = CreateHeadlessInfoView();
         QCOMPARE(merge.Load({true, true, true}, *log), TApplMerge::TLoad::Failed);
@@ -219,7 +219,7 @@ private Q_SLOTS:
         // An archive of institution 12 whose file holds only 5's and 12's
         // rows under 12's name: rows of 5 are not 12's to load.
         TApplMerge merge(&m_world.Database(), *other);
-        QVERIFY(merge.CreateTables());
+        QVERIFY(merge.PrepareTables());
         const QList<MergeFiles::TDocument> documents = {
             {"DA_DOC", "DA", {Appl(kOne, 5, 1, 3, "", "3750000000000001", "СИДОРОВА", "1", "5")}}};
         const QString source = m_world.Folder().File("appluni_012.xml");

@@ -3,6 +3,7 @@
 #include "support/FullDiskUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "support/TestPathsUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,18 @@ private Q_SLOTS:
             name + QLatin1Char(' ') + QString::number(size) + QLatin1Char(' ') +
             QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
         QCOMPARE(out, expected);
+        // The archive ends at its end record: the fund's software reads a
+        // plain ZIP, with no padding after it.
+        QVERIFY2(Python(QStringLiteral("import sys, struct\n"
+                                       "d = open(sys.argv[1], 'rb').read()\n"
+                                       "i = d.rfind(b'PK\\x05\\x06')\n"
+                                       "comment = struct.unpack_from('<H', d, i + 20)[0]\n"
+                                       "print(len(d), i + 22 + comment)\n"),
+                        {zip}, &out),
+                 qPrintable(out));
+        const QStringList sizes = out.split(QLatin1Char(' '));
+        QCOMPARE(sizes.size(), 2);
+        QCOMPARE(sizes[0], sizes[1]);
         // Nothing is left beside it under a temporary name.
         QCOMPARE(FilesIn(m_dir.path()).filter(QStringLiteral("packed")), QStringList{QStringLiteral("packed.zip")});
     }
@@ -216,37 +229,45 @@ private Q_SLOTS:
     void strictRefusesEntriesWithPaths_data()
     {
         QTest::addColumn<QStringList>("entries"); // stored name, size, fill byte
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("one plain file")  << QStringList{"sectuni_005_240305.xml", "5", "x"}            << false;
-        QTest::newRow("climbing name")   << QStringList{"ok.xml", "3", "o", "../x.xml", "5", "x"}      << true;
-        QTest::newRow("absolute name")   << QStringList{"/tmp/qv-absolute-entry.xml", "5", "y"}        << true;
-        QTest::newRow("folder part")     << QStringList{"refs/x.xml", "5", "s"}                         << true;
-        QTest::newRow("a folder entry")  << QStringList{"refs/", "0", "-"}                              << true;
-        QTest::newRow("backslash path")  << QStringList{"a\\x.xml", "5", "b"}                          << true;
-        QTest::newRow("drive name")      << QStringList{"C:x.xml", "5", "d"}                            << true;
+        QTest::addColumn<QString>("refusal");     // empty: unpacked
+        const QString path = "в архиве есть запись, которая не является простым файлом без пути";
+        const QString twice = "в архиве две записи с одним именем";
+        QTest::newRow("one plain file")  << QStringList{"sectuni_005_240305.xml", "5", "x"}            << "";
+        QTest::newRow("two plain files") << QStringList{"a.xml", "3", "a", "b.xml", "3", "b"}          << "";
+        QTest::newRow("climbing name")   << QStringList{"ok.xml", "3", "o", "../x.xml", "5", "x"}      << path;
+        QTest::newRow("absolute name")   << QStringList{"/tmp/qv-absolute-entry.xml", "5", "y"}        << path;
+        QTest::newRow("folder part")     << QStringList{"refs/x.xml", "5", "s"}                         << path;
+        QTest::newRow("a folder entry")  << QStringList{"refs/", "0", "-"}                              << path;
+        QTest::newRow("backslash path")  << QStringList{"a\\x.xml", "5", "b"}                          << path;
+        QTest::newRow("drive name")      << QStringList{"C:x.xml", "5", "d"}                            << path;
+        QTest::newRow("one name twice")  << QStringList{"x.xml", "3", "o", "x.xml", "5", "x"}          << twice;
+        QTest::newRow("twice but case")  << QStringList{"x.xml", "3", "o", "X.XML", "5", "x"}          << twice;
     }
     // clang-format on
 
     // The merges' archives hold one plain file: with RefuseUnsafeEntries a
-    // path of any kind refuses the whole archive, and what was written
-    // before the bad entry goes again.
+    // path of any kind, or a name that comes twice (whatever its letter
+    // case: the file is looked for that way), refuses the whole archive,
+    // and what was written before the bad entry goes again.
     void strictRefusesEntriesWithPaths()
     {
         QFETCH(QStringList, entries);
-        QFETCH(bool, refused);
+        QFETCH(QString, refusal);
         const QString zip = m_dir.filePath(QStringLiteral("strict.zip"));
         QString error;
         QVERIFY2(MakeZip(zip, entries, &error), qPrintable(error));
         QFile::remove(QStringLiteral("/tmp/qv-absolute-entry.xml"));
         TClassArchiver archiver;
         archiver.RefuseUnsafeEntries = true;
-        QCOMPARE(archiver.UnpackAll(zip, m_out), !refused);
-        if (refused) {
-            QVERIFY(archiver.Errors().GetText().contains(
-                QStringLiteral("в архиве есть запись, которая не является простым файлом без пути")));
+        QCOMPARE(archiver.UnpackAll(zip, m_out), refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QVERIFY2(archiver.Errors().GetText().contains(refusal), qPrintable(archiver.Errors().GetText()));
             QCOMPARE(FilesIn(m_out), QStringList{});
         } else {
-            QCOMPARE(FilesIn(m_out), QStringList{entries[0]});
+            QStringList names;
+            for (int i = 0; i < entries.size(); i += 3)
+                names << entries[i];
+            QCOMPARE(FilesIn(m_out), names);
         }
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x.xml"))));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/qv-absolute-entry.xml")));
@@ -257,12 +278,84 @@ private Q_SLOTS:
         // Made by tests/data/make_rar.py: a folder, a climbing name and a
         // cp866 name, stored.
         TClassArchiver archiver;
-        QVERIFY2(archiver.UnpackAll(QStringLiteral(QV_TEST_DATA_DIR "/references.rar"), m_out),
-                 qPrintable(archiver.Errors().GetText()));
+        QVERIFY2(archiver.UnpackAll(TestPaths::Data("references.rar"), m_out), qPrintable(archiver.Errors().GetText()));
         QCOMPARE(FilesIn(m_out), (QStringList{"CITY.TXT", "up.txt", "справка.txt"}));
         QCOMPARE(ReadAll(m_out + QStringLiteral("/CITY.TXT")), QByteArray("city rows\r\n"));
         QCOMPARE(ReadAll(m_out + QStringLiteral("/up.txt")), QByteArray("climbed\r\n"));
         QCOMPARE(ReadAll(m_out + QStringLiteral("/справка.txt")), QByteArray("\xAF\xAE-\xE0\xE3\xE1\xE1\xAA\xA8\r\n"));
+    }
+
+    // clang-format off
+    void checksumsChecked_data()
+    {
+        QTest::addColumn<QString>("kind");    // rar4, rar5 (tests/data/make_rar.py) or zip (python's zipfile)
+        QTest::addColumn<int>("wrongEntry");  // the entry whose data CRC is not its bytes'; -1 none
+        QTest::newRow("RAR 4 sound")              << "rar4" << -1;
+        QTest::newRow("RAR 4, first entry wrong") << "rar4" << 0;
+        QTest::newRow("RAR 4, last entry wrong")  << "rar4" << 2;
+        QTest::newRow("RAR 5 sound")              << "rar5" << -1;
+        QTest::newRow("RAR 5, an entry wrong")    << "rar5" << 1;
+        QTest::newRow("ZIP sound")                << "zip"  << -1;
+        QTest::newRow("ZIP, an entry wrong")      << "zip"  << 1;
+    }
+    // clang-format on
+
+    // An entry whose bytes do not give the CRC its archive stores for them
+    // was damaged on its way: the archive is refused, whichever its kind,
+    // and nothing of it stays in the folder.
+    void checksumsChecked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, wrongEntry);
+        const QString archive = m_dir.filePath(kind == "zip" ? QStringLiteral("sums.zip") : QStringLiteral("sums.rar"));
+        QString error;
+        if (kind == "zip") {
+            QVERIFY2(Python(QStringLiteral("import sys, zipfile\n"
+                                           "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                                           "z.writestr('refs/CITY.TXT', b'city rows\\r\\n')\n"
+                                           "z.writestr('up.txt', b'climbed\\r\\n')\n"
+                                           "z.writestr('справка.txt', 'по-русски\\r\\n'.encode('cp866'))\n"
+                                           "z.close()\n"
+                                           "n = int(sys.argv[2])\n"
+                                           "if n >= 0:\n"
+                                           "    b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                                           "    local = zipfile.ZipFile(sys.argv[1]).infolist()[n].header_offset\n"
+                                           "    b[local + 14] ^= 0x5A\n"
+                                           "    central = -1\n"
+                                           "    for i in range(n + 1):\n"
+                                           "        central = b.find(b'PK\\x01\\x02', central + 1)\n"
+                                           "    b[central + 16] ^= 0x5A\n"
+                                           "    open(sys.argv[1], 'wb').write(b)\n"),
+                            {archive, QString::number(wrongEntry)}, &error),
+                     qPrintable(error));
+        } else {
+            QStringList args{TestPaths::Data(QStringLiteral("make_rar.py")), archive};
+            if (kind == "rar5")
+                args << QStringLiteral("--rar5");
+            if (wrongEntry >= 0)
+                args << QStringLiteral("--wrong-crc") << QString::number(wrongEntry);
+            QProcess python;
+            python.start(QStringLiteral("/usr/bin/python3"), args);
+            QVERIFY(python.waitForFinished(60000));
+            QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        }
+
+        TClassArchiver archiver;
+        const bool unpacked = archiver.UnpackAll(archive, m_out);
+        if (wrongEntry < 0) {
+            QVERIFY2(unpacked, qPrintable(archiver.Errors().GetText()));
+            QCOMPARE(FilesIn(m_out), (QStringList{"CITY.TXT", "up.txt", "справка.txt"}));
+            QCOMPARE(ReadAll(m_out + QStringLiteral("/CITY.TXT")), QByteArray("city rows\r\n"));
+            QCOMPARE(ReadAll(m_out + QStringLiteral("/справка.txt")),
+                     QByteArray("\xAF\xAE-\xE0\xE3\xE1\xE1\xAA\xA8\r\n"));
+            return;
+        }
+        QVERIFY(!unpacked);
+        const QString text = archiver.Errors().GetText();
+        QVERIFY2(text.startsWith(QStringLiteral("Не удалось распаковать архив ") + archive), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("CRC")), qPrintable(text));
+        QCOMPARE(FilesIn(m_out), QStringList{});
+        QVERIFY(archiver.Extracted().isEmpty());
     }
 
     void bombIsRefused()

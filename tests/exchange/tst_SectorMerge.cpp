@@ -149,7 +149,7 @@ private Q_SLOTS:
     void marking()
     {
         TSectorMerge merge(&m_world.Database(), *m_lpu);
-        QVERIFY2(merge.CreateTables(), qPrintable(merge.Errors().GetText()));
+        QVERIFY2(merge.PrepareTables(), qPrintable(merge.Errors().GetText()));
         QVERIFY2(merge.OpenArchive(StandardArchive()), qPrintable(merge.Errors().GetText()));
         QCOMPARE(merge.ArchivePath(), m_out + "SectUni_005_240305.zip");
         const QStringList expected = {
@@ -173,7 +173,7 @@ private Q_SLOTS:
     void switching()
     {
         TSectorMerge merge(&m_world.Database(), *m_lpu);
-        QVERIFY(merge.CreateTables());
+        QVERIFY(merge.PrepareTables());
         QVERIFY2(merge.OpenArchive(StandardArchive()), qPrintable(merge.Errors().GetText()));
         const QStringList marked = Marks();
         // The one refused row alone: refused, nothing changes.
@@ -198,7 +198,7 @@ private Q_SLOTS:
     {
         const QStringList before12 = m_world.Rows("select * from ma_sector where lpunpp=12");
         TSectorMerge merge(&m_world.Database(), *m_lpu);
-        QVERIFY(merge.CreateTables());
+        QVERIFY(merge.PrepareTables());
         QVERIFY2(merge.OpenArchive(StandardArchive()), qPrintable(merge.Errors().GetText()));
         auto log = CreateHeadlessInfoView();
         TSectorMerge::TLoaded loaded;
@@ -261,7 +261,7 @@ private Q_SLOTS:
                  qPrintable(m_world.Error));
         const QStringList before = m_world.Everything();
         TSectorMerge merge(&m_world.Database(), *m_lpu);
-        QVERIFY(merge.CreateTables());
+        QVERIFY(merge.PrepareTables());
         QVERIFY2(merge.OpenArchive(StandardArchive()), qPrintable(merge.Errors().GetText()));
         auto log = CreateHeadlessInfoView();
         TSectorMerge::TLoaded loaded;
@@ -277,7 +277,7 @@ private Q_SLOTS:
     void fileWithoutAddresses()
     {
         TSectorMerge merge(&m_world.Database(), *m_lpu);
-        QVERIFY(merge.CreateTables());
+        QVERIFY(merge.PrepareTables());
         QVERIFY2(merge.OpenArchive(StandardArchive(false)), qPrintable(merge.Errors().GetText()));
         QCOMPARE(merge.CountToLoad(), 3);
         const QString addresses = Scalar("select count(*) from ma_addr");
@@ -290,21 +290,103 @@ private Q_SLOTS:
         QCOMPARE(Scalar("select count(*) from ma_addr"), addresses);
     }
 
-    void leftoverTablesAreReplaced()
+    void leftoverRowsAreEmptied()
     {
-        // A run that died left a scratch table of another shape behind.
-        QVERIFY(m_world.Run({"create table tmp_ma_sector (x integer)"}));
-        QVERIFY(m_world.Run({"insert into tmp_ma_sector values (1)"}));
-        // The statement that filled it is let go, as a process that died would.
-        QCOMPARE(m_world.Value("select 1 from rdb$database"), "1");
+        // An earlier merge on this attachment stopped before it cleaned up:
+        // its rows are still in the scratch tables.
+        QVERIFY(m_world.Run({"insert into tmp_ma_sector (lpunpp,idsect,namesect,guid,sectype_id,doct_ss,dept_id,atp) "
+                             "values (5,77,'ОСТАТОК','" +
+                                 kTaken + "',1,'1','1',0)",
+                             "insert into tmp_ma_addr (guid,city_id,street_id,house,ind_house) values ('" + kTaken +
+                                 "','37000001000','0001',1,'')"}));
         {
             TSectorMerge merge(&m_world.Database(), *m_lpu);
-            QVERIFY2(merge.CreateTables(), qPrintable(merge.Errors().GetText()));
+            QVERIFY2(merge.PrepareTables(), qPrintable(merge.Errors().GetText()));
+            QCOMPARE(Scalar("select count(*) from tmp_ma_sector"), "0");
             QVERIFY2(merge.OpenArchive(StandardArchive()), qPrintable(merge.Errors().GetText()));
             QCOMPARE(merge.CountInFile(), 4);
         }
-        // Gone with the merge.
-        QCOMPARE(Scalar("select count(*) from rdb$relations where rdb$relation_name starting with 'TMP_MA_'"), "0");
+        // Gone with the merge; the tables themselves stay, as the schema
+        // made them: private to each attachment.
+        QCOMPARE(Scalar("select count(*) from tmp_ma_sector"), "0");
+        QCOMPARE(Scalar("select count(*) from tmp_ma_addr"), "0");
+        QCOMPARE(m_world.Rows("select trim(rdb$relation_name), rdb$relation_type from rdb$relations where "
+                              "rdb$relation_name starting with 'TMP_MA_' order by 1"),
+                 QStringList({"TMP_MA_ADDR|4", "TMP_MA_APPL|4", "TMP_MA_DEPT|4", "TMP_MA_DOCT|4", "TMP_MA_SECTOR|4"}));
+    }
+
+    // clang-format off
+    void archiveNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QDate>("date"); // invalid: refused
+        QTest::newRow("as exported")             << "SectUni_007_240115.zip"     << QDate(2024, 1, 15);
+        QTest::newRow("a browser's second copy") << "SectUni_007_240115 (1).zip" << QDate(2024, 1, 15);
+        QTest::newRow("more after the date")     << "SectUni_007_2401151.zip"    << QDate(2024, 1, 15);
+        QTest::newRow("a third part")            << "SectUni_007_240115_2.zip"   << QDate(2024, 1, 15);
+        QTest::newRow("no extension")            << "SectUni_007_991231"         << QDate(2099, 12, 31);
+        QTest::newRow("five digits")             << "SectUni_007_24011.zip"      << QDate();
+        QTest::newRow("five digits, a third")    << "SectUni_007_24011_5.zip"    << QDate();
+        QTest::newRow("letters")                 << "SectUni_007_2401ab.zip"     << QDate();
+        QTest::newRow("month 13")                << "SectUni_007_241301.zip"     << QDate();
+        QTest::newRow("30 February")             << "SectUni_007_240230.zip"     << QDate();
+        QTest::newRow("a sign in the day")       << "SectUni_007_2401+1.zip"     << QDate();
+        QTest::newRow("one part only")           << "SectUni_007.zip"            << QDate();
+    }
+    // clang-format on
+    // The date of an archive is the six characters after its second "_":
+    // whatever follows them (a browser's " (1)" of a second download) is
+    // no part of it.
+    void archiveNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QDate, date);
+        QDate read;
+        QCOMPARE(TMergeFile::ArchiveDate(name, read), date.isValid());
+        QCOMPARE(read, date);
+    }
+
+    void browsersSecondCopyLoads()
+    {
+        TSectorMerge merge(&m_world.Database(), *m_lpu);
+        QVERIFY(merge.PrepareTables());
+        const QString archive =
+            Archive("SectUni_005_240305 (1).zip", MergeFiles::Text(MergeFiles::SectorsHeader(), StandardDocuments()));
+        QVERIFY2(merge.OpenArchive(archive), qPrintable(merge.Errors().GetText()));
+        QCOMPARE(merge.CountInFile(), 4);
+    }
+
+    // clang-format off
+    void fundFilesByTheSetting_data()
+    {
+        QTest::addColumn<QString>("setting");   // Exchange / FundHostGuid; empty: not set
+        QTest::addColumn<QString>("hostGuid");  // HOST_GUID of the file
+        QTest::addColumn<bool>("exempt");       // from the inner-name check
+        QTest::newRow("not set, the fund's default")   << ""              << "3700000000000" << true;
+        QTest::newRow("not set, another sender")       << ""              << "3700000000099" << false;
+        QTest::newRow("set, that sender")              << "3700000000099" << "3700000000099" << true;
+        QTest::newRow("set, the default is no more")   << "3700000000099" << "3700000000000" << false;
+        QTest::newRow("set with blanks around it")     << " 3700000000099 " << "3700000000099" << true;
+    }
+    // clang-format on
+    // A file the fund made carries the fund's sender id and its own name
+    // inside: it is exempt from the inner-name check. The id is a setting.
+    void fundFilesByTheSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, hostGuid);
+        QFETCH(bool, exempt);
+        if (!setting.isEmpty())
+            QVERIFY(MakeObject<TClassMainSettings>()->WriteParam("Exchange", "FundHostGuid", setting));
+        MergeFiles::THeader header = MergeFiles::SectorsHeader("SECTORS_FOMS_0001.zip");
+        header.hostGuid = hostGuid;
+        const QString archive = Archive("SectUni_005_240305.zip", MergeFiles::Text(header, StandardDocuments()));
+        TSectorMerge merge(&m_world.Database(), *m_lpu);
+        QVERIFY(merge.PrepareTables());
+        QCOMPARE(merge.OpenArchive(archive), exempt);
+        if (!exempt)
+            QVERIFY2(merge.Errors().GetText().startsWith("Несовпадение внутреннего имени файла:\r\n"),
+                     qPrintable(merge.Errors().GetText()));
     }
 
     // clang-format off
@@ -381,7 +463,7 @@ private Q_SLOTS:
 
         TSectorMerge merge(&m_world.Database(), *m_lpu);
         merge.File().SizeLimit = qint64(8) << 20;
-        QVERIFY(merge.CreateTables());
+        QVERIFY(merge.PrepareTables());
         QVERIFY(!merge.OpenArchive(archive));
         QVERIFY2(merge.Errors().GetText().startsWith(message), qPrintable(merge.Errors().GetText()));
         QVERIFY(merge.ArchivePath().isEmpty());
@@ -398,7 +480,7 @@ private Q_SLOTS:
         // Past the schema (called directly): a GUID that is a statement is
         // refused, never run, never stored.
         TSectorMerge merge(&m_world.Database(), *m_lpu);
-        QVERIFY(merge.CreateTables());
+        QVERIFY(merge.PrepareTables());
         QList<MergeFiles::TDocument> documents = StandardDocuments();
         documents[3].records[0][0].second = "'); delete from ma_sector; --";
         const QString path = m_world.Folder().File("direct.xml");
@@ -444,7 +526,7 @@ private Q_SLOTS:
         m_lpu->SetQueryIndex(1);
         QVERIFY(m_lpu->Load(TDomainFixture::kLpu));
         TSectorMerge merge(&m_world.Database(), *m_lpu);
-        QVERIFY(merge.CreateTables());
+        QVERIFY(merge.PrepareTables());
         // The writer named the file inside in lower case.
         QVERIFY2(merge.OpenArchive(archive), qPrintable(merge.Errors().GetText()));
         auto log = CreateHeadlessInfoView();

@@ -13,10 +13,12 @@
 #include "support/FullDiskUnit.h"
 #include "support/RegistryWorldUnit.h"
 
+#include "QuorvanelVersion.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
 #include <QtTest>
 
 using namespace UnitUploadSector;
@@ -195,7 +197,7 @@ class TestUnitUploadSector : public QObject {
         QCOMPARE(archive.Header("CLEAN"), clean);
         QCOMPARE(archive.Header("ECP"), archiveName);
         QCOMPARE(archive.Header("TITLE"), kDbGuid);
-        QCOMPARE(archive.Header("CREATE_BY"), QStringLiteral("Quorvanel 1.9.0.6"));
+        QCOMPARE(archive.Header("CREATE_BY"), QStringLiteral("Quorvanel " QV_FILE_VERSION));
         QCOMPARE(archive.Header("CREATE_TIME"), QStringLiteral("2024-03-05T10:20:30"));
         QCOMPARE(archive.SendInfo("HOST_GUID"), QStringLiteral("005 1023700000001"));
         QCOMPARE(archive.SendInfo("PACKAGE_NUMBER"), QStringLiteral("1"));

@@ -171,6 +171,22 @@ private Q_SLOTS:
         QTest::newRow("one record: later documents add no columns")
             << Exchange("<D_DOC><R><A>1</A></R></D_DOC><E_DOC><S><Q>1</Q></S></E_DOC>")
             << QList<QStringList>{{"A=1", "TAG_ATTR_=<null>"}};
+        // The bounds of one start tag are an exchange file's business up
+        // to the last attribute and byte; "=" and ">" inside values count
+        // for neither.
+        QByteArray crowded = "<R";
+        QString attributes;
+        for (int i = 0; i < 256; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            crowded += " a" + n + "=\"x=>" + n + "\"";
+            attributes += QString::fromLatin1((i ? " a" : "a") + n + "=\"x=>" + n + "\"");
+        }
+        QTest::newRow("256 attributes, the most one tag may hold")
+            << Exchange("<D_DOC>" + crowded + "><A>1</A></R></D_DOC>")
+            << QList<QStringList>{{"A=1", "TAG_ATTR_=" + attributes.left(1024)}};
+        QTest::newRow("a start tag just below 64 KB")
+            << Exchange("<D_DOC><R a='" + QByteArray(65000, 'v') + "'><A>1</A></R></D_DOC>")
+            << QList<QStringList>{{"A=1", "TAG_ATTR_=" + ("a=\"" + QString(65000, 'v')).left(1024)}};
         QTest::newRow("UTF-8 text; characters cp1251 lacks marked")
             << Exchange("<D_DOC><R><A>\xD0\x96\xE4\xB8\xAD</A></R></D_DOC>", "")
             << QList<QStringList>{{"A=Ж?", "TAG_ATTR_=<null>"}};
@@ -249,42 +265,60 @@ private Q_SLOTS:
     }
 
     // Files nobody should feed the reader. Each is read in a child process
-    // limited to 512 MB more address space and 20 s of CPU: it must end
-    // normally, the file refused with the reason's words.
+    // limited to 512 MB more address space and some seconds of CPU (20, or
+    // 2 where the refusal must come at once): it must end normally, the
+    // file refused with the reason's words.
     // clang-format off
     void hostileFiles_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("cpuSeconds");
         const QByteArray leaf = "<D_DOC><R><A>1</A></R></D_DOC>";
         QTest::newRow("external entity")
             << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE MAIN [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                           "<MAIN><DATAMAIN><DOCUMENTS><D_DOC><R><A>&x;</A></R></D_DOC></DOCUMENTS></DATAMAIN></MAIN>")
-            << "DOCTYPE";
+            << "DOCTYPE" << 20;
         QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE MAIN [<!ENTITY l0 \"lol\">";
         for (int i = 1; i <= 10; ++i)
             laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" + QByteArray("&l").append(QByteArray::number(i - 1)).append(";").repeated(10) + "\">";
         laughs += "]><MAIN><DATAMAIN><DOCUMENTS><D_DOC><R><A>&l10;</A></R></D_DOC></DOCUMENTS></DATAMAIN></MAIN>";
-        QTest::newRow("billion laughs") << laughs << "entity reference loop";
+        QTest::newRow("billion laughs") << laughs << "entity reference loop" << 20;
         QTest::newRow("10 000 nested elements")
             << QByteArray("<MAIN>") + QByteArray("<E>").repeated(10000) + QByteArray("</E>").repeated(10000) + "</MAIN>"
-            << "глубже 99";
+            << "глубже 99" << 20;
         QTest::newRow("100 levels, one too many")
             << QByteArray("<MAIN>") + QByteArray("<E>").repeated(99) + QByteArray("</E>").repeated(99) + "</MAIN>"
-            << "глубже 99";
-        QTest::newRow("truncated")      << Exchange(leaf.repeated(50)).left(700) << "Couldn't find end of Start Tag D_DO";
-        QTest::newRow("no cp1251 byte") << Exchange("<D_DOC><R><A>\x98</A></R></D_DOC>") << "conversion";
-        QTest::newRow("control byte")   << Exchange("<D_DOC><R><A>\x01</A></R></D_DOC>") << "PCDATA invalid Char value 1";
-        QTest::newRow("not XML")        << QByteArray("PK\x03\x04\x14\x00\x00\x00garbage", 16) << "Document is empty";
-        QTest::newRow("empty file")     << QByteArray() << "Файл пуст";
+            << "глубже 99" << 20;
+        QTest::newRow("truncated")      << Exchange(leaf.repeated(50)).left(700) << "Couldn't find end of Start Tag D_DO" << 20;
+        QTest::newRow("no cp1251 byte") << Exchange("<D_DOC><R><A>\x98</A></R></D_DOC>") << "conversion" << 20;
+        QTest::newRow("control byte")   << Exchange("<D_DOC><R><A>\x01</A></R></D_DOC>") << "PCDATA invalid Char value 1" << 20;
+        QTest::newRow("not XML")        << QByteArray("PK\x03\x04\x14\x00\x00\x00garbage", 16) << "Document is empty" << 20;
+        QTest::newRow("empty file")     << QByteArray() << "Файл пуст" << 20;
         QTest::newRow("20 MB of text")
-            << Exchange("<D_DOC><R><A>" + QByteArray(20 * 1024 * 1024, 'x') + "</A></R></D_DOC>") << "huge";
+            << Exchange("<D_DOC><R><A>" + QByteArray(20 * 1024 * 1024, 'x') + "</A></R></D_DOC>") << "huge" << 20;
+        QByteArray crowd = "<R";
+        for (int i = 0; i < 200000; ++i)
+            crowd += " a" + QByteArray::number(i) + "=\"1\"";
+        QTest::newRow("200 000 attributes in one start tag")
+            << Exchange("<D_DOC>" + crowd + "><A>1</A></R></D_DOC>") << "больше 256 атрибутов" << 2;
+        QByteArray oneMore = "<R";
+        for (int i = 0; i < 257; ++i)
+            oneMore += " a" + QByteArray::number(i) + "='1'";
+        QTest::newRow("257 attributes, one too many")
+            << Exchange("<D_DOC>" + oneMore + "><A>1</A></R></D_DOC>") << "больше 256 атрибутов" << 20;
+        QTest::newRow("a start tag of 2 MB")
+            << Exchange("<D_DOC><R a=\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"><A>1</A></R></D_DOC>")
+            << "длиннее 65536 байт" << 2;
+        QTest::newRow("a crowded root")
+            << QByteArray("<?xml version=\"1.0\"?>") + crowd.replace("<R", "<MAIN") + "></MAIN>" << "больше 256 атрибутов" << 2;
     }
     // clang-format on
     void hostileFiles()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
+        QFETCH(int, cpuSeconds);
         const QString path = Write(content);
         int channel[2];
         QVERIFY(pipe(channel) == 0);
@@ -294,7 +328,7 @@ private Q_SLOTS:
         if (child == 0) {
             close(channel[0]);
             const rlimit memory{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-            const rlimit cpu{20, 20};
+            const rlimit cpu{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds)};
             setrlimit(RLIMIT_AS, &memory);
             setrlimit(RLIMIT_CPU, &cpu);
             TSXmlDloReader reader;

@@ -322,6 +322,32 @@ private Q_SLOTS:
         QCOMPARE(again->ReadParam(QStringLiteral("Report"), QStringLiteral("R1.Dir")), QStringLiteral("/data/新 №2"));
     }
 
+    // clang-format off
+    void fundHostGuid_data()
+    {
+        QTest::addColumn<QByteArray>("file");    // the settings file as a user left it; empty: none
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no file")            << QByteArray()                                            << "3700000000000";
+        QTest::newRow("not in the file")    << QByteArray("[LOCAL]\r\nVER=1.9.0.6\r\n")                << "3700000000000";
+        QTest::newRow("set")                << QByteArray("[EXCHANGE]\r\nFUNDHOSTGUID=3700000000042\r\n") << "3700000000042";
+        QTest::newRow("set, blanks around") << QByteArray("[Exchange]\r\nFundHostGuid= 3700000000042 \r\n") << "3700000000042";
+        QTest::newRow("set blank")          << QByteArray("[EXCHANGE]\r\nFUNDHOSTGUID=  \r\n")          << "3700000000000";
+    }
+    // clang-format on
+    // The fund's sender id in merge files: a setting, the fund's id of old
+    // when it is not set.
+    void fundHostGuid()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, expected);
+        TTestProgramFolder folder;
+        TScriptedUi ui;
+        if (!file.isEmpty())
+            WriteBytes(folder.File(QStringLiteral("QuorvanelSet.ini")), file);
+        auto settings = MakeObject<TClassMainSettings>();
+        QCOMPARE(settings->FundHostGuid(), expected);
+    }
+
     void passwordHasADefaultAndStaysOutOfTheFile()
     {
         TTestProgramFolder folder;

@@ -5,6 +5,7 @@
 #include "database/DataSetUnit.h"
 #include "reports/ClassXLSUnit.h"
 #include "support/TestFrameUnit.h"
+#include "support/TestPathsUnit.h"
 #include "support/XlsxPeerUnit.h"
 
 #include <QFile>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kForm = QStringLiteral(QV_TEMPLATES_DIR "/RList.json");
+const QString kForm = TestPaths::Templates("RList.json");
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "reports/ClassXLSUnit.h"
 #include "reports/SectorReportsUnit.h"
 #include "support/DomainFixtureUnit.h"
+#include "support/TestPathsUnit.h"
 #include "support/XlsxPeerUnit.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString kForm = QStringLiteral(QV_TEMPLATES_DIR "/RList.json");
+const QString kForm = TestPaths::Templates("RList.json");
 const QString kSector = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
 const QString kSector2 = QStringLiteral("{22222222-2222-3333-4444-555555555555}");
 const QString kAllStreets = QStringLiteral("-=ВСЕ УЛИЦЫ=-");

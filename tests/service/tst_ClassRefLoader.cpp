@@ -2,6 +2,7 @@
 #include "foundation/ClassMainSettingsUnit.h"
 #include "service/ClassRefLoaderUnit.h"
 #include "support/TestFrameUnit.h"
+#include "support/TestPathsUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kDemo = QStringLiteral(QV_DEMO_DIR "/references.zip");
+const QString kDemo = TestPaths::Demo("references.zip");
 
 bool Python(const QString &script, const QStringList &args, QString *output)
 {

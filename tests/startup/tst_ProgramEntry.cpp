@@ -12,6 +12,7 @@
 #include "startup/dmod.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
+#include "support/TestPathsUnit.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -189,7 +190,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(QV_PROGRAM_PATH), QStringList());
+        program.start(TestPaths::DesktopProgram(), QStringList());
         QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
 
         // Up: it has made its database and written its run records; the log
@@ -226,7 +227,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(QV_PROGRAM_PATH), QStringList());
+        program.start(TestPaths::DesktopProgram(), QStringList());
         QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
         const QString settingsFile = m_folder->File(QStringLiteral("QuorvanelSet.ini"));
         QTRY_VERIFY_WITH_TIMEOUT(ReadSettings(settingsFile).contains(QStringLiteral("V1_2_0_1=1")), 30000);

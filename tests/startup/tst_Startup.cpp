@@ -3,6 +3,7 @@
 // structure update with its temporary name, the run records and the checks
 // of the reference tables. The log is the scripted information window.
 
+#include "QuorvanelVersion.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
@@ -43,7 +44,7 @@ const QStringList kAllSteps = {
 
 QString VersionError(const QString &lead, const QString &database)
 {
-    return lead + QStringLiteral("\r\nВерсия программы  :  1.9.0.6\r\nВерсия базы данных:  ") + database +
+    return lead + QStringLiteral("\r\nВерсия программы  :  " QV_FILE_VERSION "\r\nВерсия базы данных:  ") + database +
            QStringLiteral("\r\nОбратитесь к разработчику!");
 }
 
@@ -115,12 +116,13 @@ class TestStartup : public QObject {
     }
 
     // One start: the settings (as the main window makes them) and the data
-    // module; returns the start-up log.
-    const TInfoRecord &Start()
+    // module; returns the start-up log. watched: the desktop's start, a
+    // person reads the log (else the batch program's).
+    const TInfoRecord &Start(bool watched = true)
     {
         Stop();
         m_settings = MakeObject<TClassMainSettings>();
-        m_dm = std::make_unique<TDM>(*m_settings);
+        m_dm = std::make_unique<TDM>(*m_settings, watched);
         return *m_ui->InfoViews.back();
     }
 
@@ -411,6 +413,42 @@ private Q_SLOTS:
         QCOMPARE(second.lines.last().text, QStringLiteral("Проверка наличия справочников...OK"));
         QVERIFY(second.shown.isEmpty());
         QVERIFY(second.toggled.isEmpty());
+    }
+
+    // The one-time notice is for a person: a start nobody watches (the
+    // batch program's) neither shows it nor counts it as shown, so the
+    // desktop's next start still shows it, once.
+    // clang-format off
+    void noticeOnlyWhereAPersonReadsIt_data()
+    {
+        QTest::addColumn<QString>("starts");  // "d" the desktop's, "b" the batch program's
+        QTest::addColumn<QString>("notices"); // per start: "+" shown, "-" not
+        QTest::newRow("the desktop first")            << "dd"  << "+-";
+        QTest::newRow("a batch run, then the desktop") << "bdd" << "-+-";
+        QTest::newRow("batch runs only")              << "bb"  << "--";
+        QTest::newRow("after the desktop's")          << "dbd" << "+--";
+    }
+    // clang-format on
+    void noticeOnlyWhereAPersonReadsIt()
+    {
+        QFETCH(QString, starts);
+        QFETCH(QString, notices);
+        Place(kTemplate);
+        Prepare(kTemplate, References());
+        QString seen;
+        bool recorded = false;
+        for (const QChar start : starts) {
+            const TInfoRecord &log = Start(start == QLatin1Char('d'));
+            const bool shown = m_dm->StartNotices().contains(QStringLiteral("С версии 1.2.0.1")) &&
+                               !log.shown.isEmpty() &&
+                               log.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("С версии 1.2.0.1"));
+            seen += QLatin1Char(shown ? '+' : '-');
+            recorded =
+                m_settings->ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")) == QLatin1String("1");
+            QVERIFY(!m_settings->StopRequested);
+        }
+        QCOMPARE(seen, notices);
+        QCOMPARE(recorded, notices.contains(QLatin1Char('+')));
     }
 
     void emptyReferencesAreReportedAndTheStartGoesOn()

@@ -3,8 +3,9 @@
 // Independent checks of exchange files: xmllint for the schemas and the
 // system's python (hashlib) for digests, run as processes of their own; and
 // the schemas of the source tree installed into a test's program folder the
-// way the program finds them. Tests of the exchange layer compile with
-// QV_TEMPLATES_DIR, the source tree's templates folder.
+// way the program finds them.
+
+#include "support/TestPathsUnit.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -72,7 +73,7 @@ inline QString PythonChecksum(const QString &path)
 
 inline QString SourceSchema(const QString &fileName)
 {
-    return QStringLiteral(QV_TEMPLATES_DIR "/") + fileName;
+    return TestPaths::Templates(fileName);
 }
 
 // Copies the schemas into programFolder/Templates, where the program looks.

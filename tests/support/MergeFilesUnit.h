@@ -5,8 +5,7 @@
 // its order, documents of records with one leaf per column; the checksum
 // computed by python's hashlib over the digest window and written over the
 // placeholder; the archive packed by python's zipfile under whatever entry
-// names the test asks for. Tests that include this compile with
-// QV_TEMPLATES_DIR (ExchangePeersUnit.h).
+// names the test asks for.
 
 #include "foundation/CodecUnit.h"
 #include "support/ExchangePeersUnit.h"

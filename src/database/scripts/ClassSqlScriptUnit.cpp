@@ -6,10 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace {
-
-// Statements of isql itself that mean nothing to the engine.
-bool IsClientCommand(const QString &text)
+bool TClassSqlScript::IsClientCommand(const QString &text)
 {
     static const QRegularExpression re(
         QStringLiteral("^SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|ECHO|BAIL|LIST|WARNINGS|HEADING)\\b"),
@@ -17,14 +14,27 @@ bool IsClientCommand(const QString &text)
     return re.match(text).hasMatch();
 }
 
-bool IsCommit(const QString &text)
+qsizetype TClassSqlScript::QuotedEnd(const QString &text, qsizetype start)
+{
+    const QChar quote = text[start];
+    const qsizetype n = text.size();
+    for (qsizetype i = start + 1; i < n; ++i)
+        if (text[i] == quote) {
+            if (i + 1 < n && text[i + 1] == quote) {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+    return n;
+}
+
+bool TClassSqlScript::IsCommit(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^COMMIT(\\s+WORK)?$"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(text).hasMatch();
 }
-
-} // namespace
 
 TClassSqlScript::TClassSqlScript()
 {
@@ -90,21 +100,9 @@ QVector<TClassSqlScript::TStatement> TClassSqlScript::Split(const QString &scrip
             startLine = line;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // A doubled quote inside stands for the quote itself.
-            ++i;
-            while (i < n) {
-                if (script[i] == QLatin1Char('\n'))
-                    ++line;
-                if (script[i] == c) {
-                    if (i + 1 < n && script[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            i = qMin(n, i + 1);
+            const qsizetype end = QuotedEnd(script, i);
+            line += static_cast<int>(QStringView(script).mid(i, end - i).count(QLatin1Char('\n')));
+            i = end;
             continue;
         }
         if (QStringView(script).mid(i, terminator.size()) == terminator) {

@@ -24,6 +24,15 @@ public:
     // ends a statement; comments before a statement are dropped, those
     // inside it kept. "SET TERM" statements are consumed here.
     static QVector<TStatement> Split(const QString &script);
+    // A statement of isql itself ("SET SQL DIALECT 3"), which means nothing
+    // to the engine and is passed over.
+    static bool IsClientCommand(const QString &statement);
+    // "COMMIT" or "COMMIT WORK".
+    static bool IsCommit(const QString &statement);
+    // The position after the quoted text that opens at start (its quote
+    // character, ' or "), a doubled quote inside standing for the quote
+    // itself; the end of text when the quote is never closed.
+    static qsizetype QuotedEnd(const QString &text, qsizetype start);
 
     // Runs every statement on the connection. On a failure: rollback, one
     // line in Errors naming the source, the line and the engine's message,

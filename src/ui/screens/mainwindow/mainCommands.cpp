@@ -3,6 +3,10 @@
 
 #include "ui/screens/mainwindow/main.h"
 
+#include "domain/SectorAddressImportUnit.h"
+#include "exchange/AddressListReaderUnit.h"
+#include "ui/screens/addresses/FormSectorAddrImportUnit.h"
+
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
 #include "database/dbf/ApolloDataSetUnit.h"
@@ -42,11 +46,6 @@ namespace {
 // The setting that names the remote-help command of this workplace.
 const QString kRemoteHelpSetting = QStringLiteral("RemoteHelp");
 
-void ShowNoLpuBox()
-{
-    TClassCFDialog::ShowWarningBox(QStringLiteral("Не выбрано ЛПУ!"), QStringLiteral("Внимание"));
-}
-
 } // namespace
 
 int TFormMain::CountOf(const std::function<int(TClassConnectionBase &)> &count)
@@ -61,7 +60,7 @@ bool TFormMain::RequireLpu()
 {
     if (!Lpu().IsEmpty())
         return true;
-    ShowNoLpuBox();
+    Refuse(QStringLiteral("Не выбрано ЛПУ!"));
     return false;
 }
 
@@ -118,7 +117,7 @@ void TFormMain::ShowLpuList()
 void TFormMain::NApplClick()
 {
     if (Lpu().IsEmpty()) {
-        TClassCFDialog::MessageDialog(QStringLiteral("Необходимо выбрать ЛПУ!"), QString(), mbOK, mtCustom);
+        Refuse(QStringLiteral("Необходимо выбрать ЛПУ!"));
         return;
     }
     const int lpuCode = Lpu().CodeAsInt();
@@ -127,15 +126,13 @@ void TFormMain::NApplClick()
     if (sectors < 0)
         return;
     if (sectors == 0) {
-        TClassCFDialog::MessageDialog(
-            QStringLiteral("Не обнаружено ни одного участка для ЛПУ!\r\nКаждое новое заявление должно быть "
-                           "отнесено\r\nк какому-либо из них. Для продолжения работы\r\nпросмотрите список "
-                           "участков(F11) и внесите\r\nнеобходимые изменения."),
-            QString(), mbOK, mtCustom);
+        Refuse(QStringLiteral("Не обнаружено ни одного участка для ЛПУ!\r\nКаждое новое заявление должно быть "
+                              "отнесено\r\nк какому-либо из них. Для продолжения работы\r\nпросмотрите список "
+                              "участков(F11) и внесите\r\nнеобходимые изменения."));
         return;
     }
     RunApplications();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NSectorReestrClick()
@@ -148,9 +145,10 @@ void TFormMain::NSectorReestrClick()
     form->Lpu().Assign(&Lpu());
     form->OperatorText = Settings->OperatorId;
     form->exec();
+    if (!Sector().guid.isEmpty())
+        Sector().guid = form->RenumberedGuid(Sector().guid);
     form.reset();
-    ReloadSector();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NDoctorReestrClick()
@@ -158,7 +156,7 @@ void TFormMain::NDoctorReestrClick()
     if (!RequireLpu())
         return;
     TFormMADoctor::OpenDoctorRegistry(GetData(), Lpu(), QString(), true, this);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NDeptReestrClick()
@@ -166,7 +164,7 @@ void TFormMain::NDeptReestrClick()
     if (!RequireLpu())
         return;
     TFormMADept::OpenDeptRegistry(GetData(), Lpu(), QString(), true, this);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::ExportClick(int kind)
@@ -174,7 +172,7 @@ void TFormMain::ExportClick(int kind)
     // The same entry as the batch program's: the archive support, the
     // institution and, for the fund's files, a fund holder are checked there.
     UnitUploadSector::ExportSectorsFromMenu(*Settings, &Lpu(), kind);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NLoadMergeClick()
@@ -182,7 +180,7 @@ void TFormMain::NLoadMergeClick()
     if (!RequireLpu())
         return;
     RunMergeSectors();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 // --- Сервис -----------------------------------------------------------------------------------------
@@ -190,19 +188,19 @@ void TFormMain::NLoadMergeClick()
 void TFormMain::NLoadRefClick()
 {
     RunReferenceLoading();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NBackupClick()
 {
     RunBackup();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NCleanUpClick()
 {
     RunCleanUp();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NCheckXsdClick()
@@ -238,7 +236,7 @@ void TFormMain::ReportClick(int number)
         return;
     }
     RunReport(number);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 // --- the screens of the items -----------------------------------------------------------------------
@@ -304,9 +302,45 @@ void TFormMain::RemindBackup()
     if (!main)
         return;
     TClassBackup backup(*Settings, *main);
-    backup.RefreshLists = [this] { RefreshAddressLists(); };
+    backup.RefreshLists = [this] { RefreshAfterChange(); };
     backup.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
     backup.BackupReminder();
+}
+
+void TFormMain::NImportAddressesClick()
+{
+    if (!CheckLpuAndSector())
+        return;
+    TFileDialogRequest request;
+    request.title = QStringLiteral("Загрузить адреса из файла");
+    request.filter = QStringLiteral("Списки адресов (CSV, TXT, XLSX, ODS)|*.csv;*.txt;*.xlsx;*.ods|Все файлы|*.*");
+    const QString file = Ui().AskFile(request);
+    if (file.isEmpty())
+        return;
+    std::unique_ptr<TClassConnectionBase> connection = MainConnection();
+    if (!connection)
+        return;
+    TAddressListReader reader;
+    QList<TAddressListRow> rows;
+    if (!reader.Read(file, rows)) {
+        Ui().MessageDialog(reader.Error(), QStringLiteral("Ошибка"), mbOK, mtError);
+        return;
+    }
+    TSectorAddressImport import(connection.get());
+    import.Guid = Sector().guid;
+    import.LpuCode = Lpu().CodeAsInt();
+    import.Atp = Sector().atp;
+    import.OperatorId = Settings->OperatorId;
+    if (!import.Prepare(rows)) {
+        Ui().MessageDialog(import.Errors().GetText(), QStringLiteral("Ошибка"), mbOK, mtError);
+        return;
+    }
+    TFormSectorAddrImport preview(this);
+    preview.SetData(GetData());
+    preview.SetImport(&import, QStringLiteral("Файл: ") + file + QStringLiteral(" (") + reader.Format() +
+                                   QStringLiteral(")\r\nУчасток: ") + Sector().GetCaption(1));
+    if (preview.exec() == mrOk)
+        RefreshAddressLists();
 }
 
 std::unique_ptr<TClassConnectionBase> TFormMain::MainConnection()

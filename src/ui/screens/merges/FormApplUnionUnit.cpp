@@ -77,7 +77,7 @@ void TFormApplUnion::FormShow()
     if (m_merge)
         return;
     m_merge = std::make_unique<TApplMerge>(GetData(), *m_lpu);
-    if (!m_part->CreateTables(*m_merge))
+    if (!m_part->PrepareTables(*m_merge))
         return;
     setWindowTitle(QStringLiteral("Слияние заявлений для ЛПУ: ") + m_lpu->name);
     UpdateCount();

@@ -30,11 +30,12 @@ const QStringList kSectorTitles = {
     QStringLiteral("Домов"), QStringLiteral("Дата изменения")};
 // clang-format on
 
+// The lists keep the grid's own background: a sector switched off (no
+// colour of its row) must not look like one in money green that loads.
 TFrameEhGrid4DS *MakeGrid(QWidget *parent, const char *name, const QString &caption)
 {
     auto *grid = new TFrameEhGrid4DS(parent);
     grid->setObjectName(QLatin1String(name));
-    grid->SetGridColor(QColor(0xC0, 0xDC, 0xC0));
     grid->HighlightColor = QColor(Qt::yellow);
     grid->SetCaption(caption);
     grid->AutoRefresh = false;
@@ -89,8 +90,8 @@ TFormSectUnion::TFormSectUnion(QWidget *parent)
 
 TFormSectUnion::~TFormSectUnion()
 {
-    // The lists let go of their statements on the scratch tables first:
-    // a table still in use cannot be dropped.
+    // The lists let go of their statements on the scratch tables before
+    // the merge empties them.
     FrGridDB->SetData(nullptr);
     FrGridXml->SetData(nullptr);
     m_merge.reset();
@@ -134,7 +135,7 @@ void TFormSectUnion::FormShow()
     if (m_merge)
         return;
     m_merge = std::make_unique<TSectorMerge>(GetData(), *m_lpu);
-    if (!m_part->CreateTables(*m_merge))
+    if (!m_part->PrepareTables(*m_merge))
         return;
     setWindowTitle(QStringLiteral("Слияние участков для ЛПУ: ") + m_lpu->name);
     SetUpGrids();

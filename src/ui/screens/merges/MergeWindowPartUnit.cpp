@@ -62,9 +62,9 @@ QHBoxLayout *TMergeWindowPart::MakeButtons(QWidget *leading, QPushButton *&start
     return row;
 }
 
-bool TMergeWindowPart::CreateTables(TMergeLoadBase &merge)
+bool TMergeWindowPart::PrepareTables(TMergeLoadBase &merge)
 {
-    if (merge.CreateTables())
+    if (merge.PrepareTables())
         return true;
     TClassCFDialog::ShowErrorBox(merge.Errors().GetText(), QStringLiteral("Ошибка"));
     // The window is still on its way up: it closes once it is shown.

@@ -35,9 +35,9 @@ public:
     QHBoxLayout *MakeButtons(QWidget *leading, QPushButton *&start, QPushButton *&close,
                              const std::function<void()> &onStart);
 
-    // The scratch tables when the window shows; when they cannot be made the
-    // reason is shown and the window closes itself.
-    bool CreateTables(TMergeLoadBase &merge);
+    // The scratch tables when the window shows; when the database lacks
+    // them the reason is shown and the window closes itself.
+    bool PrepareTables(TMergeLoadBase &merge);
     // The dialog offering the institution's archives of the merge's kind
     // (npp: the code as the names carry it); empty when cancelled.
     static QString AskArchive(const TMergeLoadBase &merge, const QString &npp);

@@ -97,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(m_world.Rows("select guid, fam, status, filename from ma_appl"),
                  QStringList{kOne + "|СИДОРОВА|0|ApplUni_005_240305.zip"});
         QVERIFY(m_world.Ui().InfoViews.back()->Texts().contains("Добавлено заявлений в базу - 1"));
-        QCOMPARE(m_world.Value("select count(*) from rdb$relations where rdb$relation_name='TMP_MA_APPL'"), "0");
+        // The scratch rows went with the window.
+        QCOMPARE(m_world.Value("select count(*) from tmp_ma_appl"), "0");
     }
 
     void nothingOfTheInstitution()

@@ -90,12 +90,15 @@ class TestFormSectUnion : public QObject {
         return archive;
     }
 
-    // The file's rows as "guid|Загрузить|colour of the row|colour of the text".
+    // The file's rows as "guid|Загрузить|colour of the row|colour of the
+    // text": the row's own colour, or the list's where it has none (what
+    // the user sees either way); a text without its own colour is "-".
     static QStringList Rows(TFrameEhGrid4DS &grid)
     {
         grid.TBFetchAllClick();
         QStringList rows;
         const int guid = grid.FindColumn("bloadname");
+        const QString background = grid.FrameGrid->palette().color(QPalette::Base).name();
         for (int r = 0; r < grid.FrameDataSource->rowCount(); ++r) {
             const QModelIndex index = grid.FrameDataSource->index(r, guid);
             const QVariant brush = index.data(Qt::BackgroundRole);
@@ -103,7 +106,7 @@ class TestFormSectUnion : public QObject {
             TDataSet *data = grid.DataSet();
             const int row = index.data(TGridDataModel::DataSetRowRole).toInt();
             rows << data->CellValue(row, data->FindField("guid")->Index()).toString() + "|" + index.data().toString() +
-                        "|" + (brush.isValid() ? brush.value<QBrush>().color().name() : "-") + "|" +
+                        "|" + (brush.isValid() ? brush.value<QBrush>().color().name() : background) + "|" +
                         (font.isValid() ? font.value<QBrush>().color().name() : "-");
         }
         rows.sort();
@@ -136,7 +139,7 @@ private Q_SLOTS:
         const QString by = QStringLiteral("{20000000-0000-0000-0000-000000000002}");
         m_world.Ui().Files.enqueue(Archive());
         QStringList shown, afterSwitch, caption;
-        QString file;
+        QString file, background;
         TModalDriver driver(30000);
         driver.Then([&](QWidget *modal) {
             modal->activateWindow();
@@ -145,6 +148,7 @@ private Q_SLOTS:
             caption << form->windowTitle();
             form->SBLoadXMLFile->click();
             file = form->EditFile->text();
+            background = form->FrGridXml->FrameGrid->palette().color(QPalette::Base).name();
             shown = Rows(*form->FrGridXml);
             form->FrGridXml->FrameGrid->setFocus();
             GoTo(*form->FrGridXml, by);
@@ -160,9 +164,12 @@ private Q_SLOTS:
         QCOMPARE(caption,
                  QStringList{"Слияние участков для ЛПУ: " + m_world.Value("select name from lpu where npp=5")});
         QCOMPARE(file, m_world.Folder().File("SectUni_005_240305.zip"));
-        // Money green to load, navy text for a new sector, red refused.
+        // Money green to load, navy text for a new sector, red refused; a
+        // sector switched off has a colour of its own, the list's.
         QCOMPARE(shown, QStringList({kNew + "|Да|#c0dcc0|#000080", by + "|Да|#c0dcc0|-", kTaken + "|Нет|#ff0000|-"}));
-        QCOMPARE(afterSwitch, QStringList({kNew + "|Да|#c0dcc0|#000080", by + "|Нет|-|-", kTaken + "|Нет|#ff0000|-"}));
+        QCOMPARE(afterSwitch, QStringList({kNew + "|Да|#c0dcc0|#000080", by + "|Нет|" + background + "|-",
+                                           kTaken + "|Нет|#ff0000|-"}));
+        QVERIFY2(background != "#c0dcc0" && background != "#ff0000", qPrintable(background));
         QCOMPARE(m_world.Ui().ShownTexts("message"),
                  QStringList{"Нельзя изменить признак загрузки для данного участка!\r\nУчасток с таким именем уже "
                              "имеется в базе, но не \r\nсовпадают его номер или тип."});
@@ -174,9 +181,9 @@ private Q_SLOTS:
                  "ТЕРАПИЯ 5");
         const auto &log = m_world.Ui().InfoViews.back();
         QVERIFY2(log->Texts().contains("ОПЕРАЦИИ ЗАВЕРШЕНЫ."), qPrintable(log->Texts().join('\n')));
-        // The scratch tables went with the window.
-        QCOMPARE(m_world.Value("select count(*) from rdb$relations where rdb$relation_name starting with 'TMP_MA_'"),
-                 "0");
+        // The scratch rows went with the window.
+        for (const char *table : {"tmp_ma_sector", "tmp_ma_doct", "tmp_ma_dept", "tmp_ma_addr"})
+            QCOMPARE(m_world.Value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), "0");
     }
 
     void damagedFileSaysWhy()

@@ -8,6 +8,7 @@
 #include "reports/ClassXLSUnit.h"
 #include "support/DomainFixtureUnit.h"
 #include "support/ModalDriverUnit.h"
+#include "support/TestPathsUnit.h"
 #include "support/XlsxPeerUnit.h"
 #include "ui/framework/forms/FormFrameArrayUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
@@ -49,7 +50,7 @@ private Q_SLOTS:
                  qPrintable(m_db.Error));
         m_settings = std::make_unique<TClassMainSettings>();
         QVERIFY(QDir().mkpath(m_settings->TemplatesFolder));
-        QVERIFY(QFile::copy(QStringLiteral(QV_TEMPLATES_DIR "/RList.json"),
+        QVERIFY(QFile::copy(TestPaths::Templates("RList.json"),
                             m_settings->TemplatesFolder + QStringLiteral("/RList.json")));
         m_opened.clear();
         m_previousOpener = TClassXLS::Opener();
