@@ -180,8 +180,6 @@ bool TExportSession::Pack()
     TClassArchiver archiver;
     if (!archiver.PackFile(m_xmlPath, packed)) {
         Errors += archiver.Errors().Lines();
-        if (FileErrors::DiskFull(packed))
-            Errors += FileErrors::DiskFullText(m_work->path());
         return false;
     }
     RemoveXml();
