@@ -10,6 +10,7 @@
 #include "startup/SingleInstanceUnit.h"
 #include "support/ExchangePeersUnit.h"
 #include "support/FullDiskUnit.h"
+#include "support/NotAFileUnit.h"
 #include "support/RegistryWorldUnit.h"
 #include "support/XlsxPeerUnit.h"
 
@@ -19,9 +20,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -478,16 +476,11 @@ private Q_SLOTS:
         MakeWorld();
         TFullDisk disk;
         QString file = m_out + "R1.xlsx";
-        const QByteArray name = QFile::encodeName(file);
-        if (kind == QLatin1String("device")) {
-            if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 7)) != 0) // what /dev/full is
-                QSKIP("making a device node needs root");
-        } else if (kind == QLatin1String("pipe")) {
-            QVERIFY(::mkfifo(name.constData(), 0600) == 0);
-        } else if (kind == QLatin1String("folder")) {
-            QVERIFY(QDir().mkpath(file));
+        QString why;
+        if (kind != QLatin1String("full disk")) {
+            if (!NotAFile::Make(kind, file, &why))
+                QSKIP(qPrintable(why));
         } else {
-            QString why;
             if (!disk.Mount(&why, 128))
                 QSKIP(qPrintable(why));
             file = disk.File("R1.xlsx");
@@ -495,18 +488,15 @@ private Q_SLOTS:
             QVERIFY(disk.Fill());
             said = said.arg(QDir::cleanPath(disk.Path()));
         }
-        struct stat before = {};
-        QVERIFY(::lstat(QFile::encodeName(file).constData(), &before) == 0);
+        const QString before = NotAFile::Identity(file);
+        QVERIFY(!before.isEmpty());
 
         const TBatchRun run = Batch({"report", "r1", "--sector", TRegistryWorld::kFirst, "--out", file});
 
         QCOMPARE(run.status, 1);
         QVERIFY2((run.err + run.out).contains(said), qPrintable(run.Both()));
         QVERIFY2(!run.out.contains(QStringLiteral("Отчет записан")), qPrintable(run.Both()));
-        struct stat after = {};
-        QVERIFY(::lstat(QFile::encodeName(file).constData(), &after) == 0);
-        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
-        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(NotAFile::Identity(file), before);
         if (kind == QLatin1String("full disk"))
             QCOMPARE(ExchangePeers::ReadAll(file), QByteArray("the earlier report"));
     }

@@ -5,6 +5,7 @@
 #include "database/DataSetUnit.h"
 #include "reports/ClassXLSUnit.h"
 #include "support/FullDiskUnit.h"
+#include "support/NotAFileUnit.h"
 #include "support/TestFrameUnit.h"
 #include "support/XlsxPeerUnit.h"
 
@@ -15,9 +16,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -360,40 +358,23 @@ private Q_SLOTS:
 
     // Only a file is ever replaced: a folder, a pipe or a device under the
     // name is refused before anything is written, and stays what it was.
-    // clang-format off
-    void saveAsRefusesWhatIsNotAFile_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("what");
-        QTest::newRow("folder") << "folder" << "папка";
-        QTest::newRow("pipe")   << "pipe"   << "канал";
-        QTest::newRow("device") << "device" << "устройство";
-    }
-    // clang-format on
+    void saveAsRefusesWhatIsNotAFile_data() { NotAFile::AddRows(); }
     void saveAsRefusesWhatIsNotAFile()
     {
         QFETCH(QString, kind);
         QFETCH(QString, what);
         const QString target = File(QStringLiteral("target.xlsx"));
-        const QByteArray name = QFile::encodeName(target);
-        if (kind == QLatin1String("folder"))
-            QVERIFY(QDir().mkpath(target));
-        else if (kind == QLatin1String("pipe"))
-            QVERIFY(::mkfifo(name.constData(), 0600) == 0);
-        else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 7)) != 0) // what /dev/full is
-            QSKIP("making a device node needs root");
-        struct stat before = {};
-        QVERIFY(::lstat(name.constData(), &before) == 0);
+        QString why;
+        if (!NotAFile::Make(kind, target, &why))
+            QSKIP(qPrintable(why));
+        const QString before = NotAFile::Identity(target);
 
         TClassXLS xls;
         QVERIFY(xls.OpenWorkbook(PlainLayout({QStringLiteral("S")})));
         QVERIFY(!xls.SaveAs(target));
         QVERIFY2(xls.Errors().GetText().contains(what + QStringLiteral(", а не файл:\r\n") + target),
                  qPrintable(xls.Errors().GetText()));
-        struct stat after = {};
-        QVERIFY(::lstat(name.constData(), &after) == 0);
-        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
-        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(NotAFile::Identity(target), before);
         QCOMPARE(QDir(m_frame.Folder().Path())
                      .entryList({QStringLiteral("*target*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
                  QStringList{QStringLiteral("target.xlsx")});

@@ -3,6 +3,7 @@
 
 #include "database/ClassConnectionBaseUnit.h"
 #include "support/FullDiskUnit.h"
+#include "support/NotAFileUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "support/XlsxPeerUnit.h"
@@ -15,9 +16,6 @@
 #include <QDir>
 #include <QUuid>
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -237,36 +235,19 @@ private Q_SLOTS:
 
     // Only a file is replaced: a folder, a pipe or a device under the name
     // is refused with the reason and stays what it was.
-    // clang-format off
-    void targetThatIsNotAFile_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("what");
-        QTest::newRow("folder") << "folder" << "папка";
-        QTest::newRow("pipe")   << "pipe"   << "канал";
-        QTest::newRow("device") << "device" << "устройство";
-    }
-    // clang-format on
+    void targetThatIsNotAFile_data() { NotAFile::AddRows(); }
     void targetThatIsNotAFile()
     {
         QFETCH(QString, kind);
         QFETCH(QString, what);
-        const QByteArray name = QFile::encodeName(File());
-        if (kind == QLatin1String("folder"))
-            QVERIFY(QDir().mkpath(File()));
-        else if (kind == QLatin1String("pipe"))
-            QVERIFY(::mkfifo(name.constData(), 0600) == 0);
-        else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 7)) != 0) // what /dev/full is
-            QSKIP("making a device node needs root");
-        struct stat before = {};
-        QVERIFY(::lstat(name.constData(), &before) == 0);
+        QString why;
+        if (!NotAFile::Make(kind, File(), &why))
+            QSKIP(qPrintable(why));
+        const QString before = NotAFile::Identity(File());
         QCOMPARE(TClassXLSGrid::ExportGrid(*m_frame, File(), -1, false, 1, 1, true), -1);
         QVERIFY2(TClassXLSGrid::LastError().contains(what + QStringLiteral(", а не файл")),
                  qPrintable(TClassXLSGrid::LastError()));
-        struct stat after = {};
-        QVERIFY(::lstat(name.constData(), &after) == 0);
-        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
-        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(NotAFile::Identity(File()), before);
     }
 
     // A disk that fills up: the earlier file stays, nothing is left beside
