@@ -254,8 +254,8 @@ void TFormMain::BuildMenus()
     NSectorReestr = item(NOper, "NSectorReestr", QStringLiteral("Реестр &участков"));
     NDoctorReestr = item(NOper, "NDoctorReestr", QStringLiteral("Реестр в&рачей"));
     NDeptReestr = item(NOper, "NDeptReestr", QStringLiteral("Реестр по&дразделений ЛПУ"));
-    NImportAddresses = item(NOper, "NImportAddresses", QStringLiteral("Загрузить &адреса из файла..."),
-                            QKeySequence(Qt::Key_F5));
+    NImportAddresses =
+        item(NOper, "NImportAddresses", QStringLiteral("Загрузить &адреса из файла..."), QKeySequence(Qt::Key_F5));
     NOper->addSeparator();
     NExportMerge = item(NOper, "NExportMerge", QStringLiteral("&Отгрузить участки в файл для слияния (не в ФОМС!)"));
     NLoadMerge = item(NOper, "NLoadMerge", QStringLiteral("&Загрузить данные по участкам из файла слияния"));
