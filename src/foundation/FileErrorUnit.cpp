@@ -137,12 +137,6 @@ QString Text(const QFileDevice &file)
     return said;
 }
 
-QString SystemText(int number)
-{
-    const QString text = TextOf(number);
-    return text.isEmpty() ? LocalText(number) : text;
-}
-
 QString SystemText(int number, const QString &path)
 {
     const QString text = ReasonOf(number, path);

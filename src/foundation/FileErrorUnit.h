@@ -18,8 +18,6 @@ namespace FileErrors {
 // The reason for the last failure of file: the text of the system error it
 // names in Russian, or its own text when it names none the table knows.
 QString Text(const QFileDevice &file);
-// The same for a system error number (errno) of a call made without Qt.
-QString SystemText(int number);
 // The reason for the system error number met on path (a file or a folder).
 QString SystemText(int number, const QString &path);
 
