@@ -261,11 +261,9 @@ int TBatchSession::Report()
     params->TemplateFile = m_settings->TemplatesFolder + QLatin1Char('/') + QLatin1String(kReportTemplateName);
     // No desktop to open the workbook on.
     TClassXLS::Opener() = [](const QString &) { return true; };
-    // As the report dialog does: a report that fails halfway leaves the
-    // blank form rather than nothing.
-    TClassXLS blank;
-    if (!blank.OpenWorkbook(params->TemplateFile) || !blank.SaveAs(fileName)) {
-        m_ui.Err(QStringLiteral("Не удалось скопировать файл шаблона! ") + blank.Errors().GetText());
+    QString problem;
+    if (!CheckReportFiles(*params, &problem)) {
+        m_ui.Err(problem);
         return TBatchCommand::kFailure;
     }
     const bool built = r1 ? BuildReportR1(*params) : BuildReportR2(*params);

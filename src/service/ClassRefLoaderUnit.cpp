@@ -24,6 +24,7 @@ struct TFieldRule {
 };
 
 const QString kProgressEvery = QStringLiteral("Обработано записей: ");
+const QString kEmptyText = QStringLiteral("");
 constexpr int kLineEvery = 50;
 
 QVariant LogicalValue(const QVariant &value)
@@ -50,8 +51,11 @@ QVariant ParamValue(const TFieldRule &rule, const QVariant &value)
         return LogicalValue(value);
     if (empty && rule.kind != 'S')
         return 0;
+    // An empty text, not a null one: a null QString is bound as NULL, and a
+    // settlement whose SOCR is NULL loses its whole name in the address
+    // procedures, where the parts are joined with ||.
     if (empty)
-        return QString();
+        return QString(kEmptyText);
     return value;
 }
 

@@ -6,10 +6,12 @@
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
 #include "database/scripts/ClassUpdateScriptUnit.h"
+#include "foundation/ClassCFFileUnit.h"
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "service/ClassBackupUnit.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -159,6 +161,7 @@ void TDM::RunSteps()
     FindDatabase();
     FindDuplicates();
     Connect();
+    CleanLeftovers();
     CheckVersionBeforeUpdate();
     UpdateStructure();
     RenameBack();
@@ -363,9 +366,29 @@ void TDM::ConnectToServer()
     if (Attach(reason))
         return;
     QString text = kNoServerConnection + name;
+    if (FirebirdApi::IsShutdownMessage(reason))
+        text += QStringLiteral("\r\n\r\n") + ServerShutDownText();
     if (!reason.isEmpty())
         text += QStringLiteral("\r\n\r\nСообщение сервера базы данных:\r\n") + reason;
-    Fail(text + QStringLiteral("\r\n\r\n") + kCreateOnServer);
+    if (!FirebirdApi::IsShutdownMessage(reason))
+        text += QStringLiteral("\r\n\r\n") + kCreateOnServer;
+    Fail(text);
+}
+
+QString TDM::ServerShutDownText() const
+{
+    const QString database = m_settings.DBParam->ServerPath();
+    // A path names the backup beside it; an alias of the server's
+    // databases.conf names no file this program knows.
+    const bool isPath = database.contains(QLatin1Char('/')) || database.contains(QLatin1Char('\\'));
+    const QString backup =
+        isPath ? TClassBackup::ServerBackupFile(database) : QStringLiteral("<копия рядом с базой, с расширением .gbk>");
+    return QStringLiteral("База данных на сервере закрыта для работы (shutdown). Так бывает, пока на сервере идет "
+                          "резервирование и упаковка БД, начатые на одном из рабочих мест, и после них, если "
+                          "они не завершились (рабочее место было закрыто аварийно).\r\n"
+                          "Подождите несколько минут и запустите программу снова.\r\n"
+                          "Если сообщение повторяется, база осталась закрытой и может быть неполной.\r\n") +
+           TClassBackup::ServerShutDownText(isPath ? database : QStringLiteral("<путь к базе>"), backup);
 }
 
 bool TDM::Attach(QString &reason)
@@ -378,6 +401,20 @@ bool TDM::Attach(QString &reason)
         reason.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     }
     return m_main->GetConnected();
+}
+
+void TDM::CleanLeftovers()
+{
+    // Nothing in the temporary folder outlives the operation that made it:
+    // what is there was left by a run that was killed.
+    if (QFileInfo::exists(m_settings.TempFolder))
+        TClassCFFile::DeleteFiles(m_settings.TempFolder, true);
+    TClassBackup backup(m_settings, *m_main);
+    for (const QString &line : backup.CleanLeftovers()) {
+        if (!m_notices.isEmpty())
+            m_notices += QStringLiteral("\r\n");
+        m_notices += line;
+    }
 }
 
 void TDM::CheckVersionBeforeUpdate()

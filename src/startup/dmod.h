@@ -88,8 +88,15 @@ private:
     // "Database" / "UpdateWait": how long a start waits for another
     // workplace's structure update (seconds, 300 when not set).
     int UpdateWaitSeconds() const;
+    // Server mode: what a database shut down by a restore means, and how
+    // it is made whole again.
+    QString ServerShutDownText() const;
     // Attaches the main connection; the engine's reason when it cannot.
     bool Attach(QString &reason);
+    // What a killed run left (the temporary folder's files, a half-restored
+    // database, a backup that never took its place) goes; the log says so
+    // where it matters.
+    void CleanLeftovers();
     void CheckVersionBeforeUpdate();
     void UpdateStructure();
     void RenameBack();

@@ -9,6 +9,8 @@
 #include "foundation/DatabaseDefaultsUnit.h"
 #include "startup/SingleInstanceUnit.h"
 #include "support/ExchangePeersUnit.h"
+#include "support/FullDiskUnit.h"
+#include "support/NotAFileUnit.h"
 #include "support/ProcessRunUnit.h"
 #include "support/RegistryWorldUnit.h"
 #include "support/XlsxPeerUnit.h"
@@ -598,6 +600,52 @@ private Q_SLOTS:
         QCOMPARE(peer.SheetNames(), QStringList{sheet});
         if (!cell.isEmpty())
             QCOMPARE(peer.Text(sheet, cell), text);
+    }
+
+    // A report whose --out is no file (a device such as /dev/full, a pipe,
+    // a folder) is refused with status 1 and stays what it was; one that
+    // cannot be written (a full disk) exits 1 and leaves the earlier file.
+    // clang-format off
+    void reportTargetThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("device")    << "device"    << "По этому пути находится устройство, а не файл";
+        QTest::newRow("pipe")      << "pipe"      << "По этому пути находится канал, а не файл";
+        QTest::newRow("folder")    << "folder"    << "По этому пути находится папка, а не файл";
+        QTest::newRow("full disk") << "full disk" << "Диск заполнен: нет свободного места в папке %1";
+    }
+    // clang-format on
+    void reportTargetThatCannotBeWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        MakeWorld();
+        TFullDisk disk;
+        QString file = m_out + "R1.xlsx";
+        QString why;
+        if (kind != QLatin1String("full disk")) {
+            if (!NotAFile::Make(kind, file, &why))
+                QSKIP(qPrintable(why));
+        } else {
+            if (!disk.Mount(&why, 128))
+                QSKIP(qPrintable(why));
+            file = disk.File("R1.xlsx");
+            QVERIFY(ExchangePeers::WriteAll(file, "the earlier report"));
+            QVERIFY(disk.Fill());
+            said = said.arg(QDir::cleanPath(disk.Path()));
+        }
+        const QString before = NotAFile::Identity(file);
+        QVERIFY(!before.isEmpty());
+
+        const TBatchRun run = Batch({"report", "r1", "--sector", TRegistryWorld::kFirst, "--out", file});
+
+        QCOMPARE(run.status, 1);
+        QVERIFY2((run.err + run.out).contains(said), qPrintable(run.Both()));
+        QVERIFY2(!run.out.contains(QStringLiteral("Отчет записан")), qPrintable(run.Both()));
+        QCOMPARE(NotAFile::Identity(file), before);
+        if (kind == QLatin1String("full disk"))
+            QCOMPARE(ExchangePeers::ReadAll(file), QByteArray("the earlier report"));
     }
 
     // While another copy holds the folder the program refuses with the

@@ -451,6 +451,61 @@ private Q_SLOTS:
         QCOMPARE(recorded, notices.contains(QLatin1Char('+')));
     }
 
+    // What a run that was killed left goes at the next start: the files of
+    // the temporary folder silently, a half-restored database (and a new
+    // backup that never took the place of the previous one) with a line in
+    // the log. The database and the previous backup stay.
+    // clang-format off
+    void leftoversOfAKilledRunGo_data()
+    {
+        QTest::addColumn<QStringList>("left");  // files under the program folder
+        QTest::addColumn<bool>("said");
+        QTest::newRow("nothing")               << QStringList{} << false;
+        QTest::newRow("temporary files")       << QStringList{"_tmp_/export-Ab12Cd/sectors.xml", "_tmp_/CITY.DBF"} << false;
+        QTest::newRow("killed restore")        << QStringList{"quorvanel_rest.gdb", "BackUp/quorvanel.gbk.part"} << true;
+        QTest::newRow("killed backup")         << QStringList{"BackUp/quorvanel.gbk.part"} << false;
+    }
+    // clang-format on
+    void leftoversOfAKilledRunGo()
+    {
+        QFETCH(QStringList, left);
+        QFETCH(bool, said);
+        Place(kDb);
+        Prepare(kDb, References() +
+                         QStringList{QStringLiteral(
+                             "update or insert into dbset (name, val_str) values ('X', 'kept') matching (name)")});
+        Start();
+        Stop();
+        QVERIFY(QDir().mkpath(File(QStringLiteral("BackUp"))));
+        QFile previous(File(QStringLiteral("BackUp/quorvanel.gbk")));
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("the previous backup");
+        previous.close();
+        for (const QString &name : left) {
+            QVERIFY(QDir().mkpath(QFileInfo(File(name)).absolutePath()));
+            QFile f(File(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half written");
+        }
+
+        const TInfoRecord &log = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
+        for (const QString &name : left)
+            QVERIFY2(!QFileInfo::exists(File(name)), qPrintable(name));
+        QVERIFY(QDir(File(QStringLiteral("_tmp_"))).isEmpty());
+        QCOMPARE(
+            m_dm->MainConnection()->GetValue(QStringLiteral("select val_str from dbset where name='X'")).toString(),
+            QStringLiteral("kept"));
+        QVERIFY(previous.open(QIODevice::ReadOnly));
+        QCOMPARE(previous.readAll(), QByteArray("the previous backup"));
+        const QString notice = QStringLiteral("Резервирование БД было прервано. Удалена незавершенная копия базы "
+                                              "данных:\r\n") +
+                               File(QStringLiteral("quorvanel_rest.gdb"));
+        QCOMPARE(m_dm->StartNotices().contains(notice), said);
+        QCOMPARE(log.Texts().join(QLatin1Char('\n')).contains(notice), said);
+        QCOMPARE(!log.shown.isEmpty(), said);
+    }
+
     void emptyReferencesAreReportedAndTheStartGoesOn()
     {
         Place(kTemplate);

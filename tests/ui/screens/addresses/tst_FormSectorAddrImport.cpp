@@ -17,12 +17,7 @@ using TFx = TAddressFixture;
 
 TAddressListRow Row(int line, const QString &settlement, const QString &street, const QString &houses)
 {
-    TAddressListRow row;
-    row.Line = line;
-    row.Settlement = settlement;
-    row.Street = street;
-    row.Houses = houses;
-    return row;
+    return {line, settlement, street, houses};
 }
 
 } // namespace
