@@ -18,6 +18,7 @@ PACKAGES=(
   python3-openpyxl  # tests: workbooks read back by a second, independent reader
   librsvg2-bin  # the package: the icon's PNG sizes rendered from its SVG
   desktop-file-utils appstream x11-utils  # tests of the package: menu entry, AppStream data, its window
+  man-db  # tests of the package: its manual pages rendered by man
 )
 
 SUDO=""

@@ -54,10 +54,25 @@ const TCommandRule kCommands[] = {
      "Создание базы данных на сервере, указанном в файле настроек (раздел [DATABASE]: SERVER, PORT,\n"
      "PATH), из пустой базы этой версии программы. Существующая база не перезаписывается.",
      "", "", 0, 0, true},
+    {"import-addresses", "--sector GUID ФАЙЛ [--dry-run] [--skip-unmatched]",
+     "Загрузка адресов участка из списка ФАЙЛ (CSV/TXT, XLSX, ODS: населенный пункт, улица, дома) по\n"
+     "правилам окна \"Выбор адреса\": одна строка вывода на строку списка. Пересечения с другими\n"
+     "участками той же возрастной категории не вносятся (ответ \"Нет\"), лишние дома не удаляются.\n"
+     "  --dry-run         ничего не сохранять, только проверить;\n"
+     "  --skip-unmatched  внести найденное, пропустив несопоставленные строки (без него любая такая\n"
+     "                    строка - ничего не сохраняется, код завершения 1).",
+     "sector", "sector", 1, 1, true},
     {"check", "ФАЙЛ...",
      "Проверка файла обмена (XML или его архива ZIP/RAR): XSD-схема, контрольная сумма, внутреннее имя\n"
      "по ECP, протокол и версия. Одна строка на каждое несоответствие.",
      "", "", 1, -1, true},
+};
+// clang-format on
+
+// Options that take no value, by command.
+// clang-format off
+const struct { const char *command; const char *flags; } kFlags[] = {
+    {"import-addresses", "dry-run skip-unmatched"},
 };
 // clang-format on
 
@@ -204,6 +219,10 @@ TBatchCommand TBatchCommand::FromArguments(const QStringList &args)
         return Wrong(command, QStringLiteral("Команда ") + name + QStringLiteral(" пока недоступна в этой сборке."));
 
     const QStringList options = Words(rule->options);
+    QStringList flags;
+    for (const auto &f : kFlags)
+        if (name == QLatin1String(f.command))
+            flags = Words(f.flags);
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (!arg.startsWith(QLatin1String("--"))) {
@@ -211,6 +230,12 @@ TBatchCommand TBatchCommand::FromArguments(const QStringList &args)
             continue;
         }
         QString option = arg.mid(2);
+        if (flags.contains(option)) {
+            if (command.Options.contains(option))
+                return Wrong(command, QStringLiteral("Параметр задан дважды: --") + option);
+            command.Options.insert(option, QString());
+            continue;
+        }
         QString value;
         const qsizetype equals = option.indexOf(QLatin1Char('='));
         if (equals >= 0) {

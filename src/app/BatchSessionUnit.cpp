@@ -7,6 +7,8 @@
 #include "database/scripts/DatabaseBuilderUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "domain/ClassSectorUnit.h"
+#include "domain/SectorAddressImportUnit.h"
+#include "exchange/AddressListReaderUnit.h"
 #include "exchange/ApplMergeUnit.h"
 #include "exchange/ExchangeFileCheckUnit.h"
 #include "exchange/SectorMergeUnit.h"
@@ -140,6 +142,8 @@ int TBatchSession::Execute()
             return MergeSectors();
         if (name == QLatin1String("merge-appl"))
             return MergeAppl();
+        if (name == QLatin1String("import-addresses"))
+            return ImportAddresses();
         if (!NeedsProgramFolder(m_command))
             return RunWithoutFolder(m_ui, m_command);
     } catch (const std::exception &e) {
@@ -257,11 +261,9 @@ int TBatchSession::Report()
     params->TemplateFile = m_settings->TemplatesFolder + QLatin1Char('/') + QLatin1String(kReportTemplateName);
     // No desktop to open the workbook on.
     TClassXLS::Opener() = [](const QString &) { return true; };
-    // As the report dialog does: a report that fails halfway leaves the
-    // blank form rather than nothing.
-    TClassXLS blank;
-    if (!blank.OpenWorkbook(params->TemplateFile) || !blank.SaveAs(fileName)) {
-        m_ui.Err(QStringLiteral("Не удалось скопировать файл шаблона! ") + blank.Errors().GetText());
+    QString problem;
+    if (!CheckReportFiles(*params, &problem)) {
+        m_ui.Err(problem);
         return TBatchCommand::kFailure;
     }
     const bool built = r1 ? BuildReportR1(*params) : BuildReportR2(*params);
@@ -339,4 +341,59 @@ void TBatchSession::ReportFailure(const TClassErrorItem &errors)
     for (const QString &line : errors.Lines())
         if (!line.trimmed().isEmpty())
             m_ui.ErrOnce(line);
+}
+
+int TBatchSession::ImportAddresses()
+{
+    const QString guid = m_command.Option(QStringLiteral("sector")).toUpper();
+    auto sector = MakeObject<TClassSector>(m_database);
+    if (!sector->Load(guid)) {
+        m_ui.Err(QStringLiteral("Не найден участок ") + guid);
+        return TBatchCommand::kFailure;
+    }
+    const QString file = Absolute(m_command.Arguments.first());
+    TAddressListReader reader;
+    QList<TAddressListRow> rows;
+    if (!reader.Read(file, rows)) {
+        m_ui.Err(reader.Error());
+        return TBatchCommand::kFailure;
+    }
+    std::unique_ptr<TClassConnectionBase> connection = TClassConnectionBase::CreateFor(m_database);
+    TSectorAddressImport import(connection.get());
+    import.Guid = sector->guid;
+    import.LpuCode = sector->Lpu().CodeAsInt();
+    import.Atp = sector->atp;
+    if (!import.Prepare(rows)) {
+        m_ui.Err(import.Errors().GetText().trimmed());
+        return TBatchCommand::kFailure;
+    }
+    for (const TSectorAddressImport::TItem &item : std::as_const(import.Items))
+        m_ui.Out(item.Describe());
+    const bool dryRun = m_command.Options.contains(QStringLiteral("dry-run"));
+    const bool skip = m_command.Options.contains(QStringLiteral("skip-unmatched"));
+    const int unmatched = import.UnmatchedCount();
+    m_ui.Out(QStringLiteral("Строк в списке: ") + QString::number(import.Items.size()) +
+             QStringLiteral(", сопоставлено: ") + QString::number(import.MatchedCount()) +
+             QStringLiteral(", не сопоставлено: ") + QString::number(unmatched) +
+             QStringLiteral(", домов к добавлению: ") + QString::number(import.HouseCount()));
+    if (unmatched > 0 && !skip) {
+        m_ui.Err(QStringLiteral("Ничего не сохранено: в списке есть несопоставленные строки (--skip-unmatched "
+                                "вносит остальные)."));
+        return TBatchCommand::kFailure;
+    }
+    if (dryRun) {
+        m_ui.Out(QStringLiteral("Проверка без сохранения (--dry-run): ничего не сохранено."));
+        return Status(true);
+    }
+    // Nobody to ask: an address another sector serves is left out, as the
+    // questions recommend, and the sector's own rows stay.
+    TSectorAddressImport::TAnswers answers;
+    answers.Crossing = [](const TSectorAddressImport::TItem &, const QString &) { return int(mrNo); };
+    answers.DeleteRows = [](const TSectorAddressImport::TItem &) { return false; };
+    if (import.Apply(answers) != TSectorAddressImport::TApply::Applied) {
+        m_ui.Err(import.Errors().GetText().trimmed());
+        return TBatchCommand::kFailure;
+    }
+    m_ui.Out(QStringLiteral("Добавлено адресов: ") + QString::number(import.Added));
+    return Status(true);
 }

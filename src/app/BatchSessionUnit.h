@@ -25,6 +25,8 @@ public:
     void AttachDatabase(TComponent *database) override;
     // The command's exit status.
     int Execute() override;
+    // A scheduler runs it: the desktop's one-time notices stay for the desktop.
+    bool WatchedByAPerson() const override { return false; }
 
     // The commands that need no database and no lock: the check of files.
     static bool NeedsProgramFolder(const TBatchCommand &command);
@@ -48,6 +50,7 @@ private:
     // The lines of a merge's failure on standard error, those its window
     // printed already aside.
     void ReportFailure(const TClassErrorItem &errors);
+    int ImportAddresses();
     // The institution of --lpu; null (reason on stderr) when it is unknown.
     std::unique_ptr<TClassLpu> CommandLpu();
     // Every command ends here: failed when the operation said so or an

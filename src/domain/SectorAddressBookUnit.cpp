@@ -270,13 +270,30 @@ bool TSectorAddressBook::InsertHouses(const QString &cityId, const QString &stre
     }
 }
 
-bool TSectorAddressBook::UpdateHouse(const QString &oldCityId, const QString &oldStreetId, const QString &oldHouse,
-                                     const QString &oldIndex, const QString &cityId, const QString &streetId,
-                                     const QString &house, const QString &index)
+TSectorAddressBook::THouseUpdate TSectorAddressBook::UpdateHouse(const QString &oldCityId, const QString &oldStreetId,
+                                                                 const QString &oldHouse, const QString &oldIndex,
+                                                                 const QString &cityId, const QString &streetId,
+                                                                 const QString &house, const QString &index)
 {
     if (!m_connection) {
         Errors().Add(kLeadIn + QStringLiteral("Нет соединения с базой данных."));
-        return false;
+        return THouseUpdate::Failed;
+    }
+    // The duplicate is looked for first, so that it is told apart from
+    // every other refusal of the statement.
+    const bool moved =
+        cityId != oldCityId || streetId != oldStreetId || house.toInt() != oldHouse.toInt() || index != oldIndex;
+    if (moved) {
+        const auto there =
+            Count(QStringLiteral("select count(*) from ma_addr where guid=:guid and city_id=:city_id and "
+                                 "street_id=:street_id and house=:house and ind_house=:ind_house"),
+                  {QStringLiteral("guid"), QStringLiteral("city_id"), QStringLiteral("street_id"),
+                   QStringLiteral("house"), QStringLiteral("ind_house")},
+                  {Guid, cityId, streetId, house.toInt(), index});
+        if (!there)
+            return THouseUpdate::Failed;
+        if (*there > 0)
+            return THouseUpdate::AlreadyThere;
     }
     try {
         m_connection->SetSQL(QStringLiteral(
@@ -291,11 +308,16 @@ bool TSectorAddressBook::UpdateHouse(const QString &oldCityId, const QString &ol
                                  QStringLiteral("old_hs"), QStringLiteral("old_ihs")});
         if (!m_connection->Execute()) {
             Errors().Add(kLeadIn + m_connection->Errors().GetText());
-            return false;
+            return THouseUpdate::Failed;
         }
-        return true;
+        if (m_connection->RecordCount() < 1) {
+            Errors().Add(kLeadIn + QStringLiteral("Адреса больше нет в участке: его изменили или удалили на другом "
+                                                  "рабочем месте."));
+            return THouseUpdate::Failed;
+        }
+        return THouseUpdate::Updated;
     } catch (const std::exception &e) {
         Errors().Add(kLeadIn + ExceptionText(e));
-        return false;
+        return THouseUpdate::Failed;
     }
 }

@@ -60,11 +60,15 @@ public:
     // One row per entry ("12" or "12 В"), one prepared statement for all; it
     // stops at the first failure with the house named in Errors().
     bool InsertHouses(const QString &cityId, const QString &streetId, const QStringList &houses);
-    // Moves one row to a new place; false (nothing changed) when the row is
-    // not there or the sector already holds the new address.
-    bool UpdateHouse(const QString &oldCityId, const QString &oldStreetId, const QString &oldHouse,
-                     const QString &oldIndex, const QString &cityId, const QString &streetId, const QString &house,
-                     const QString &index);
+    // What became of a moved row: moved; not moved because the sector
+    // holds the new address already (nothing changed, nothing in Errors());
+    // or not moved for another reason (the statement failed, or the row is
+    // gone), with the reason in Errors().
+    enum class THouseUpdate { Updated, AlreadyThere, Failed };
+    // Moves one row to a new place.
+    THouseUpdate UpdateHouse(const QString &oldCityId, const QString &oldStreetId, const QString &oldHouse,
+                             const QString &oldIndex, const QString &cityId, const QString &streetId,
+                             const QString &house, const QString &index);
 
     // "12 В" into "12" and "В"; "12" into "12" and "".
     static void SplitHouse(const QString &entry, QString &house, QString &index);

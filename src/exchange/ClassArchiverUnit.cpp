@@ -3,6 +3,7 @@
 #include "exchange/RarEntriesUnit.h"
 #include "foundation/ClassPrivFuncUnit.h"
 #include "foundation/CodecUnit.h"
+#include "foundation/FileErrorUnit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -143,13 +144,13 @@ bool TClassArchiver::PackFile(const QString &file, const QString &archivePath)
         }
         QFile source(file);
         if (!source.open(QIODevice::ReadOnly)) {
-            Errors().Add(lead + source.errorString());
+            Errors().Add(lead + FileErrors::Text(source));
             return false;
         }
         const TUtf8Locale locale;
         QSaveFile target(archivePath);
         if (!target.open(QIODevice::WriteOnly)) {
-            Errors().Add(lead + target.errorString());
+            Errors().Add(lead + FileErrors::Text(target));
             return false;
         }
         TWriteTarget client{&target};
@@ -177,12 +178,12 @@ bool TClassArchiver::PackFile(const QString &file, const QString &archivePath)
                 while (failure.isEmpty() && !source.atEnd()) {
                     block = source.read(kBlock);
                     if (block.isEmpty() && !source.atEnd())
-                        failure = source.errorString();
+                        failure = FileErrors::Text(source);
                     else if (archive_write_data(writer, block.constData(), static_cast<size_t>(block.size())) < 0)
                         failure = LibraryText(writer);
                 }
                 if (failure.isEmpty() && source.error() != QFileDevice::NoError)
-                    failure = source.errorString();
+                    failure = FileErrors::Text(source);
                 if (failure.isEmpty())
                     check(archive_write_finish_entry(writer));
             }
@@ -191,8 +192,12 @@ bool TClassArchiver::PackFile(const QString &file, const QString &archivePath)
         }
         archive_entry_free(entry);
         archive_write_free(writer);
+        // The library only knows that its write failed; the file knows why
+        // (a full disk, above all).
+        if (!failure.isEmpty() && target.error() != QFileDevice::NoError)
+            failure = FileErrors::Text(target);
         if (failure.isEmpty() && !target.commit())
-            failure = target.errorString();
+            failure = FileErrors::Text(target);
         if (!failure.isEmpty()) {
             target.cancelWriting();
             Errors().Add(lead + failure);
@@ -303,7 +308,7 @@ bool TClassArchiver::UnpackAll(const QString &archivePath, const QString &folder
             QFile::remove(path);
             QFile out(path);
             if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                failure = path + QStringLiteral(": ") + out.errorString();
+                failure = path + QStringLiteral(": ") + FileErrors::Text(out);
                 break;
             }
             written.insert(name);
@@ -325,14 +330,14 @@ bool TClassArchiver::UnpackAll(const QString &archivePath, const QString &folder
                     break;
                 }
                 if (out.write(block.constData(), got) != got) {
-                    failure = path + QStringLiteral(": ") + out.errorString();
+                    failure = path + QStringLiteral(": ") + FileErrors::Text(out);
                     break;
                 }
                 crc = crc32(crc, reinterpret_cast<const Bytef *>(block.constData()), static_cast<uInt>(got));
             }
             out.close();
             if (failure.isEmpty() && out.error() != QFileDevice::NoError)
-                failure = path + QStringLiteral(": ") + out.errorString();
+                failure = path + QStringLiteral(": ") + FileErrors::Text(out);
             if (failure.isEmpty() && rar && rarEntries[index].hasCrc && crc != rarEntries[index].crc)
                 failure = QStringLiteral("RAR: CRC записи \"") + stored +
                           QStringLiteral("\" не совпадает с записанной в архиве (%1 вместо %2): запись повреждена.")

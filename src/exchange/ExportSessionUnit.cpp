@@ -1,7 +1,11 @@
 #include "exchange/ExportSessionUnit.h"
 
 #include "exchange/ClassArchiverUnit.h"
+#include "exchange/XmlDlo.h"
 #include "foundation/ClassCFDialogUnit.h"
+#include "foundation/FileErrorUnit.h"
+#include "foundation/FileReplacementUnit.h"
+#include "foundation/ProgramFolderUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,19 +104,65 @@ bool TExportSession::ChooseArchive(const QString &proposedName)
 
 bool TExportSession::PrepareXml(const QString &xmlName)
 {
-    const QString path = QFileInfo(m_archivePath).absolutePath() + QLatin1Char('/') + xmlName;
-    if (path == m_archivePath) {
-        // Packing would write the archive over its own content.
-        TClassCFDialog::ShowErrorBox(QStringLiteral("Архив нельзя назвать так же, как файл в нём:\r\n") + path, kError);
+    if (QFileInfo(m_archivePath).fileName() == xmlName) {
+        // The archive is made beside the file it packs.
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Архив нельзя назвать так же, как файл в нём:\r\n") + m_archivePath,
+                                     kError);
         return false;
     }
-    QFile::remove(path);
-    if (Present(path)) {
-        CannotRemoveBox(path);
+    const QString temp = ProgramFolder() + QStringLiteral("_tmp_");
+    if (QDir().mkpath(temp))
+        m_work = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/export-XXXXXX"));
+    if (!m_work || !m_work->isValid()) {
+        const QString reason = FileErrors::DiskFull(temp) ? FileErrors::DiskFullText(temp)
+                               : m_work                   ? m_work->errorString()
+                                                          : QString();
+        TClassCFDialog::ShowErrorBox(QStringLiteral("Не удалось создать временную папку:\r\n") + temp +
+                                         (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason),
+                                     kError);
+        m_work.reset();
         return false;
     }
-    m_xmlPath = path;
+    m_xmlPath = m_work->filePath(xmlName);
     return true;
+}
+
+QString TExportSession::FailedXmlName(const QString &xmlName)
+{
+    const QFileInfo info(xmlName);
+    return info.completeBaseName() + QStringLiteral("_ошибка_XSD.") + info.suffix();
+}
+
+QString TExportSession::KeepFailedXml(QString &error)
+{
+    if (m_xmlPath.isEmpty() || !QFileInfo(m_xmlPath).isFile())
+        return QString();
+    const QString kept =
+        QFileInfo(m_archivePath).absolutePath() + QLatin1Char('/') + FailedXmlName(QFileInfo(m_xmlPath).fileName());
+    TFileReplacement out(kept);
+    QString reason;
+    bool copied = out.Begin(&reason);
+    if (copied) {
+        QFile::remove(out.TemporaryPath());
+        copied = QFile::copy(m_xmlPath, out.TemporaryPath());
+        if (!copied)
+            reason = out.WriteFailed(QStringLiteral("файл не скопирован"));
+    }
+    if (copied)
+        copied = out.Commit(&reason);
+    if (copied) {
+        // The finding's "url:" names the file the user can open.
+        error.replace(XmlDlo::FileUrl(m_xmlPath), XmlDlo::FileUrl(kept));
+        return QStringLiteral("Файл XML с несоответствиями сохранен для просмотра:\r\n") + kept;
+    }
+    // It stays where it was written, until the program starts again.
+    const QString where = m_xmlPath;
+    m_work->setAutoRemove(false);
+    m_xmlPath.clear();
+    return reason +
+           QStringLiteral("\r\nФайл XML с несоответствиями оставлен во временной папке программы (до её "
+                          "следующего запуска):\r\n") +
+           where;
 }
 
 bool TExportSession::Pack()
@@ -124,13 +174,22 @@ bool TExportSession::Pack()
         CannotRemoveBox(m_archivePath);
         return false;
     }
+    // Made beside the XML file, so that a kill while packing leaves nothing
+    // in the user's folder either.
+    const QString packed = m_work->filePath(target.fileName());
     TClassArchiver archiver;
-    if (!archiver.PackFile(m_xmlPath, m_archivePath)) {
+    if (!archiver.PackFile(m_xmlPath, packed)) {
         Errors += archiver.Errors().Lines();
         return false;
     }
-    m_packed = true;
     RemoveXml();
+    QString reason;
+    if (!TFileReplacement::MoveInto(packed, m_archivePath, &reason)) {
+        QFile::remove(packed);
+        Errors += QStringLiteral("Не удалось записать архив:\r\n") + reason;
+        return false;
+    }
+    m_packed = true;
     return true;
 }
 

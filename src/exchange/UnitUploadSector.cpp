@@ -291,7 +291,15 @@ bool WriteAndPack(TExportSession &session, TClassConnectionBase &connection, con
     QString error;
     if (!write(error)) {
         connection.Rollback();
-        session.Abort(error.isEmpty() ? QStringList() : QStringList{error});
+        QStringList lines;
+        // A file that failed its schema is whole: the user may look at the
+        // line the finding names. Anything else is half a file, and goes.
+        const QString kept = error.startsWith(XmlDlo::SchemaMismatch()) ? session.KeepFailedXml(error) : QString();
+        if (!error.isEmpty())
+            lines << error;
+        if (!kept.isEmpty())
+            lines << kept;
+        session.Abort(lines);
         return false;
     }
     if (!session.Pack()) {

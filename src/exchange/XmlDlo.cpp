@@ -153,13 +153,11 @@ TValidity Validate(const QString &xmlPath, const QString &schemaPath, QString &e
         errorText = verdict.reason;
         return TValidity::SchemaFailed;
     }
-    QString url = QUrl::fromLocalFile(xmlPath).toString();
-    url.replace(QStringLiteral("%20"), QStringLiteral(" "));
     errorText = QStringLiteral("%1\r\nСтрока: %2, позиция: %3\r\nТекст: %4\r\nurl: %5")
                     .arg(verdict.reason)
                     .arg(verdict.line)
                     .arg(verdict.column)
-                    .arg(LineOfFile(xmlPath, verdict.line), url);
+                    .arg(LineOfFile(xmlPath, verdict.line), XmlDlo::FileUrl(xmlPath));
     return TValidity::Invalid;
 }
 
@@ -196,14 +194,26 @@ bool FinishFile(TSXmlDloWriter &writer, const QString &fileName)
     case TValidity::Valid:
         return true;
     case TValidity::Invalid:
-        TClassCFDialog::ShowErrorBox(QStringLiteral("В XML-файле обнаружены несоответствия XSD-схеме!"));
-        writer.Errors().Add(QStringLiteral("В XML-файле обнаружены несоответствия XSD-схеме!\r\n") + error);
+        TClassCFDialog::ShowErrorBox(SchemaMismatch());
+        writer.Errors().Add(SchemaMismatch() + QStringLiteral("\r\n") + error);
         return false;
     case TValidity::SchemaFailed:
         writer.Errors().Add(error);
         return false;
     }
     return false;
+}
+
+QString SchemaMismatch()
+{
+    return QStringLiteral("В XML-файле обнаружены несоответствия XSD-схеме!");
+}
+
+QString FileUrl(const QString &path)
+{
+    QString url = QUrl::fromLocalFile(path).toString();
+    url.replace(QStringLiteral("%20"), QStringLiteral(" "));
+    return url;
 }
 
 QString SchemaFolder()

@@ -29,6 +29,11 @@ bool WriteDocument(TSXmlDloWriter &writer, TDataSet &dataSet, const QString &doc
 // XSD-схеме!" and stays on disk. False with the reason in writer.Errors()
 // on any failure.
 bool FinishFile(TSXmlDloWriter &writer, const QString &fileName);
+// The finding that message opens with: the file is whole but does not
+// match its schema.
+QString SchemaMismatch();
+// A file's location as the findings name it ("url: file:///...").
+QString FileUrl(const QString &path);
 
 // The protocol table: false, and both empty, for a name it does not hold
 // (names compare exactly). The schema lies in the program's Templates folder.

@@ -1,7 +1,8 @@
 #include "foundation/ClassCFDialogUnit.h"
 
+#include "foundation/FileReplacementUnit.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 QString TClassCFDialog::SpreadsheetFilter()
@@ -67,8 +68,9 @@ QString TClassCFDialog::AskSaveFile(const QString &fileName, const QString &fold
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         if (!ConfirmReplaceFile())
             return QString();
-        QFile::remove(path);
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        // The file stays until whoever writes the new one has it whole; only
+        // something that is not a file cannot be replaced at all.
+        if (!TFileReplacement::TargetProblem(path).isEmpty()) {
             ShowErrorBox(QStringLiteral("Невозможно заменить файл:\r\n") + path +
                              QStringLiteral("\r\nВозможно он используется"),
                          QStringLiteral("Ошибка"));

@@ -30,8 +30,10 @@ public:
     static bool ConfirmReplaceFile(TMsgDlgButtons buttons = mbOK | mbCancel);
 
     // Save dialog in folder proposing the name part of fileName. An existing
-    // file is replaced only after the user agrees and it could be deleted;
-    // otherwise, and on cancel, the result is empty.
+    // file may be chosen only after the user agrees to replace it (it stays
+    // until the caller's new file takes its place) and only when it is a
+    // file, not a folder or a device; otherwise, and on cancel, the result
+    // is empty.
     static QString AskSaveFile(const QString &fileName, const QString &folder, const QString &filter = QString());
     // Open dialog in folder (the home folder when empty); the file must exist.
     static QString AskOpenFile(const QString &fileName, const QString &folder, const QString &filter = QString());

@@ -1,10 +1,14 @@
 #include "foundation/FileErrorUnit.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <locale.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -83,6 +87,29 @@ QString TextOf(int number)
     return QString();
 }
 
+// What a failed write leaves free on a full disk is less than the block it
+// tried to write; a disk with this little room is full for any file the
+// program writes.
+constexpr qint64 kNearlyFull = 1024 * 1024;
+
+// The folder a file is written into, or the folder itself.
+QString FolderOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return QDir::toNativeSeparators(QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath()));
+}
+
+// The reason of a system error met on path, naming its folder where the
+// folder is what the user must act on.
+QString ReasonOf(int number, const QString &path)
+{
+    if (number == ENOSPC)
+        return FileErrors::DiskFullText(FolderOf(path));
+    if (number == EDQUOT)
+        return QStringLiteral("Превышена дисковая квота в папке ") + FolderOf(path);
+    return TextOf(number);
+}
+
 } // namespace
 
 namespace FileErrors {
@@ -90,12 +117,17 @@ namespace FileErrors {
 QString Text(const QFileDevice &file)
 {
     const QString said = file.errorString().trimmed();
-    if (said.isEmpty() || SaidByQt(said, "QIODevice", kUnknown))
+    if (said.isEmpty() || SaidByQt(said, "QIODevice", kUnknown)) {
+        // Qt loses the system's reason of a write that failed while it
+        // flushed its buffer; on a full disk that is the usual one.
+        if (!file.fileName().isEmpty() && DiskFull(file.fileName()))
+            return DiskFullText(FolderOf(file.fileName()));
         return QStringLiteral("Неизвестная ошибка");
+    }
     for (const TSystemError &e : kSystemErrors) {
         const QByteArray english = EnglishText(e.number).toLatin1();
         if (said == LocalText(e.number) || SaidByQt(said, "QIODevice", english.constData()))
-            return QString::fromUtf8(e.text);
+            return ReasonOf(e.number, file.fileName());
     }
     if (SaidByQt(said, "QIODevice", kOpenDirectory) || SaidByQt(said, "QSaveFile", kSaveDirectory))
         return TextOf(EISDIR);
@@ -105,10 +137,39 @@ QString Text(const QFileDevice &file)
     return said;
 }
 
-QString SystemText(int number)
+QString SystemText(int number, const QString &path)
 {
-    const QString text = TextOf(number);
+    const QString text = ReasonOf(number, path);
     return text.isEmpty() ? LocalText(number) : text;
+}
+
+QString DiskFullText(const QString &folder)
+{
+    return QStringLiteral("Диск заполнен: нет свободного места в папке ") + folder;
+}
+
+bool DiskFull(const QString &path)
+{
+    // A file not yet written, or a folder not yet made, is on the disk of
+    // the nearest folder that is there.
+    QString folder = FolderOf(path);
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return false;
+        folder = parent;
+    }
+    struct statvfs fs = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize) < kNearlyFull;
+}
+
+QString WriteFailure(const QString &path, const QString &libraryReason)
+{
+    if (DiskFull(path))
+        return DiskFullText(FolderOf(path));
+    return libraryReason;
 }
 
 } // namespace FileErrors

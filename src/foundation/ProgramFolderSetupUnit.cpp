@@ -44,12 +44,12 @@ bool TProgramFolderSetup::MakeFolder()
     if (info.isDir())
         return true;
     if (info.exists() || info.isSymLink())
-        return Fail(folder + QStringLiteral(":\r\n") + FileErrors::SystemText(ENOTDIR));
+        return Fail(folder + QStringLiteral(":\r\n") + FileErrors::SystemText(ENOTDIR, folder));
     const QString parent = info.absolutePath();
     if (!QDir().mkpath(parent))
         return Fail(QStringLiteral("Не удалось создать папку ") + Folder(parent) + QLatin1Char('.'));
     if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return Fail(QStringLiteral("Не удалось создать папку:\r\n") + FileErrors::SystemText(errno));
+        return Fail(QStringLiteral("Не удалось создать папку:\r\n") + FileErrors::SystemText(errno, parent));
     return true;
 }
 

@@ -85,6 +85,11 @@ QString TemplatesFolder()
     return place.installed + QStringLiteral("Templates/");
 }
 
+QString ProgramName()
+{
+    return QStringLiteral(QV_PRODUCT_NAME);
+}
+
 QString ProgramCaption()
 {
     return QStringLiteral(QV_PRODUCT_NAME ". v" QV_FILE_VERSION " от " QV_BUILD_DATE " [" QV_INTERNAL_NAME "]");

@@ -36,5 +36,7 @@ QString ProgramFolder();
 // program's folder has not been made yet (a command that needs no program
 // folder, such as the check of an exchange file). Ends with a separator.
 QString TemplatesFolder();
+// The program's name as its users know it ("Кварсель").
+QString ProgramName();
 // The program caption: product, version, build date and internal name.
 QString ProgramCaption();

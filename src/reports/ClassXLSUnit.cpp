@@ -1,6 +1,7 @@
 #include "reports/ClassXLSUnit.h"
 
 #include "database/DataSetUnit.h"
+#include "foundation/FileReplacementUnit.h"
 #include "reports/XlsLayoutUnit.h"
 #include "reports/XlsPackageUnit.h"
 
@@ -172,16 +173,23 @@ bool TClassXLS::SaveAs(const QString &fileName)
         Fail(QStringLiteral("SaveAs"), QStringLiteral("Нет открытой книги."));
         return false;
     }
-    const QString target = QFileInfo(fileName).absoluteFilePath();
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    lxw_workbook *workbook = workbook_new(QFile::encodeName(part).constData());
+    TFileReplacement out(fileName);
+    QString error;
+    if (!out.Begin(&error)) {
+        Fail(QStringLiteral("SaveAs"), error);
+        return false;
+    }
+    // The library's scratch files go where the book goes: a full disk is
+    // then met, and named, in one folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(out.Target()).absolutePath());
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char *>(folder.constData());
+    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(out.TemporaryPath()).constData(), &options);
     if (!workbook) {
-        Fail(QStringLiteral("SaveAs"), QStringLiteral("Не удалось создать файл %1").arg(part));
+        Fail(QStringLiteral("SaveAs"), out.WriteFailed(QStringLiteral("книга не создана")));
         return false;
     }
     TXlsFormatCache formats(workbook);
-    QString error;
     bool ok = true;
     bool marked = false;
     for (size_t i = 0; ok && i < m_sheets.size(); ++i)
@@ -189,20 +197,15 @@ bool TClassXLS::SaveAs(const QString &fileName)
     const lxw_error closed = workbook_close(workbook);
     if (ok && closed != LXW_NO_ERROR) {
         ok = false;
-        error = QString::fromUtf8(lxw_strerror(closed));
+        error = out.WriteFailed(QString::fromUtf8(lxw_strerror(closed)));
     }
-    if (ok && marked)
-        ok = XlsPackage::DropMarkedResults(part, error);
-    if (ok && QFileInfo::exists(target) && !QFile::remove(target)) {
+    if (ok && marked && !XlsPackage::DropMarkedResults(out.TemporaryPath(), error)) {
         ok = false;
-        error = QStringLiteral("Файл %1 не удается заменить: возможно, он открыт.").arg(target);
+        error = out.WriteFailed(error);
     }
-    if (ok && !QFile::rename(part, target)) {
-        ok = false;
-        error = QStringLiteral("Файл %1 не записан.").arg(target);
-    }
+    if (ok)
+        ok = out.Commit(&error);
     if (!ok) {
-        QFile::remove(part);
         Fail(QStringLiteral("SaveAs"), error);
         return false;
     }

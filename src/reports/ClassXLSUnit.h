@@ -50,11 +50,14 @@ public:
     void SetAutoCalculation(bool on) { m_autoCalculation = on; }
     bool AutoCalculation() const { return m_autoCalculation; }
 
+    // A value of the report's: a text is written as a text whatever its
+    // first character.
     void SetCell(int row, int column, const QVariant &value);
     TXlsRange GetRange(int firstRow, int firstColumn, int lastRow, int lastColumn);
     // Writes the whole result from (firstRow, firstColumn); block options
-    // "[HEADER]" (the field names above the data) and "[FORMULA]" (values as
-    // typed), format options as FormatBlock. The number of rows written (the
+    // "[HEADER]" (the field names above the data) and "[FORMULA]" (texts
+    // that read as numbers become numbers; no value of the data ever becomes
+    // a formula), format options as FormatBlock. The number of rows written (the
     // header included), -1 on failure.
     int WriteDataSet(TDataSet &dataSet, const QString &formatOptions, const QString &blockOptions, int firstColumn,
                      int firstRow);
@@ -66,7 +69,8 @@ public:
     int FormatBlock(int firstRow, const QString &formatOptions, int lastColumn, int firstColumn, int lastRow);
 
     // Writes the workbook to fileName (first completely beside it, then
-    // moved into place) and closes it.
+    // moved into place) and closes it. A fileName that is a folder or a
+    // device is refused; on any failure an earlier file stays as it was.
     bool SaveAs(const QString &fileName);
     void Close();
 

@@ -3,6 +3,7 @@
 #include "database/ClassConnectionBaseUnit.h"
 #include "domain/SqlLiteralUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
+#include "foundation/FileReplacementUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "reports/ClassReportParamUnit.h"
 #include "reports/ClassXLSUnit.h"
@@ -63,9 +64,12 @@ QString R1Insert(const QString &guid)
                                  "(sa2.street_id='0000' and sa2.house=0)))"));
 }
 
+// The engine gives a case of texts the type of its longest one, padded with
+// blanks: "0.Взр" would reach the sheet as "0.Взр      ".
 QString AgeCase(const QString &column)
 {
-    return QStringLiteral("case %1 when 0 then '0.Взр' when 1 then '1.Дет' when 2 then '2.Взр и дет' end").arg(column);
+    return QStringLiteral("trim(case %1 when 0 then '0.Взр' when 1 then '1.Дет' when 2 then '2.Взр и дет' end)")
+        .arg(column);
 }
 
 const QString &CrossingsSql()
@@ -318,6 +322,19 @@ bool BuildReportR1(TClassReportParam &params)
     log.Failed(reason);
     DropR1(*main);
     return false;
+}
+
+bool CheckReportFiles(const TClassReportParam &params, QString *error)
+{
+    TClassXLS form;
+    if (!form.OpenWorkbook(params.TemplateFile)) {
+        // The form is no longer copied, but the user knows the step by
+        // this name.
+        *error = QStringLiteral("Не удалось скопировать файл шаблона!\r\n") + form.Errors().GetText();
+        return false;
+    }
+    *error = TFileReplacement::TargetProblem(params.RepFileName);
+    return error->isEmpty();
 }
 
 bool BuildReportR2(TClassReportParam &params)

@@ -15,13 +15,6 @@ QString WithoutCarriageReturns(QString text)
 // The sheet's own limit for the text of one cell.
 constexpr int kMaxCellText = 32767;
 
-TXlsValue TextOrFormula(const QString &text)
-{
-    if (text.startsWith(QLatin1Char('=')))
-        return TXlsValue::MakeFormula(text);
-    return TXlsValue::MakeText(text);
-}
-
 } // namespace
 
 TXlsValue TXlsValue::MakeText(const QString &text)
@@ -79,7 +72,9 @@ TXlsValue FromField(const QVariant &value, TFieldType type, bool formulaMode)
         if (ok)
             return TXlsValue::MakeNumber(number);
     }
-    return TextOrFormula(text);
+    // Whatever its first character: a street name "=HYPERLINK(...)" from a
+    // reference file must not become a live formula in the user's sheet.
+    return TXlsValue::MakeText(text);
 }
 
 TXlsValue FromVariant(const QVariant &value)
@@ -101,7 +96,7 @@ TXlsValue FromVariant(const QVariant &value)
     case QMetaType::QTime:
         return TXlsValue::MakeText(VariantText(value));
     default:
-        return TextOrFormula(value.toString());
+        return TXlsValue::MakeText(value.toString());
     }
 }
 

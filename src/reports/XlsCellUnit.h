@@ -18,16 +18,18 @@ struct TXlsValue {
 };
 
 // The value rules every workbook of the program is written by: a text stays
-// a text whatever it looks like (007 keeps its zeros), a text that begins
-// with "=" is a formula the sheet computes, dates and times are written as
-// the text the program shows them by, numbers as numbers; carriage returns
-// are dropped. Texts are written whole, however long (the old automation
-// had to write texts of 912 characters and more cell by cell; this library
-// has no such limit below the sheet's own of 32 767 characters).
+// a text whatever it looks like (007 keeps its zeros, "=1+1" stays those
+// four characters), dates and times are written as the text the program
+// shows them by, numbers as numbers; carriage returns are dropped. Values
+// come from the database, and through it from reference files, merge files
+// and typing: none of them may become a formula the sheet computes. Only the
+// program's own cells of a form hold formulas (TXlsValue::MakeFormula). Texts are written whole, however long (the old
+// automation had to write texts of 912 characters and more cell by cell; this library has no such limit below the
+// sheet's own of 32 767 characters).
 namespace XlsValue {
 
-// A value of a result's field. In formula mode the value goes in as it
-// would be typed: a text that reads as a number becomes that number.
+// A value of a result's field. In formula mode a text that reads as a
+// number becomes that number; any other text stays a text.
 TXlsValue FromField(const QVariant &value, TFieldType type, bool formulaMode = false);
 // A value a report puts into one cell.
 TXlsValue FromVariant(const QVariant &value);

@@ -1,5 +1,6 @@
 #include "reports/XlsGridWriterUnit.h"
 
+#include "foundation/FileReplacementUnit.h"
 #include "reports/XlsPackageUnit.h"
 
 #include <QFile>
@@ -194,14 +195,18 @@ int TXlsGridWriter::Write(const TXlsGridContent &grid, const QString &fileName, 
     const bool vertical =
         std::any_of(merges.begin(), merges.end(), [](const TXlsMerge &m) { return m.lastRow > m.firstRow; });
 
-    const QString target = QFileInfo(fileName).absoluteFilePath();
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
+    TFileReplacement out(fileName);
+    if (!out.Begin(&error))
+        return -1;
+    // The library's scratch files (the rows streamed to disk) go where the
+    // book goes: a full disk is then met, and named, in one folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(out.Target()).absolutePath());
     lxw_workbook_options options{};
     options.constant_memory = vertical ? LXW_FALSE : LXW_TRUE;
-    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(part).constData(), &options);
+    options.tmpdir = const_cast<char *>(folder.constData());
+    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(out.TemporaryPath()).constData(), &options);
     if (!workbook) {
-        error = QStringLiteral("Не удалось создать файл %1").arg(part);
+        error = out.WriteFailed(QStringLiteral("книга не создана"));
         return -1;
     }
     lxw_worksheet *ws = workbook_add_worksheet(workbook, nullptr);
@@ -283,18 +288,14 @@ int TXlsGridWriter::Write(const TXlsGridContent &grid, const QString &fileName, 
     if (e == LXW_NO_ERROR)
         e = closed;
     if (e != LXW_NO_ERROR) {
-        error = QString::fromUtf8(lxw_strerror(e));
-        QFile::remove(part);
+        error = out.WriteFailed(QString::fromUtf8(lxw_strerror(e)));
         return -1;
     }
-    if (marked && !XlsPackage::DropMarkedResults(part, error)) {
-        QFile::remove(part);
+    if (marked && !XlsPackage::DropMarkedResults(out.TemporaryPath(), error)) {
+        error = out.WriteFailed(error);
         return -1;
     }
-    if ((QFileInfo::exists(target) && !QFile::remove(target)) || !QFile::rename(part, target)) {
-        error = QStringLiteral("Файл %1 не удается записать: возможно, он открыт.").arg(target);
-        QFile::remove(part);
+    if (!out.Commit(&error))
         return -1;
-    }
     return grid.rowCount;
 }

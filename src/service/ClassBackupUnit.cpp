@@ -8,14 +8,15 @@
 #include "foundation/ClassCFFileUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
+#include "foundation/FileErrorUnit.h"
+#include "foundation/FileReplacementUnit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,30 +36,22 @@ const QString kC10 = QStringLiteral("[BR].[C10].[К базе данных на �
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 constexpr int kDefaultPeriod = 45;
 
-// Whatever is written must be on the disk before the rename that makes it
-// the database, and the rename itself before anyone relies on it.
-bool SyncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Moves from over to in one step: a reader sees the old file or the new.
+// Moves from over to in one step, once from is on the disk: a reader sees
+// the old file or the new, and a power cut cannot leave a name on a file
+// whose content never reached the disk.
 bool ReplaceFile(const QString &from, const QString &to, QString *reason)
 {
-    if (!SyncFile(from)) {
-        *reason = QStringLiteral("не удалось записать на диск ") + from;
+    if (!TFileReplacement::Sync(from)) {
+        *reason = QStringLiteral("Не удалось записать на диск ") + from + QStringLiteral(":\r\n") +
+                  FileErrors::SystemText(errno, from);
         return false;
     }
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        *reason = QStringLiteral("не удалось переименовать ") + from + QStringLiteral(" в ") + to;
+        *reason = QStringLiteral("Не удалось переименовать ") + from + QStringLiteral(" в ") + to +
+                  QStringLiteral(":\r\n") + FileErrors::SystemText(errno, to);
         return false;
     }
-    SyncFile(QFileInfo(to).absolutePath());
+    TFileReplacement::Sync(QFileInfo(to).absolutePath());
     return true;
 }
 
@@ -67,6 +60,17 @@ bool RemoveIfPresent(const QString &path)
     if (QFileInfo::exists(path))
         QFile::remove(path);
     return !QFileInfo::exists(path);
+}
+
+// The engine's reason for a failed write, led by a full disk in Russian with
+// its folder when that is what it met.
+QString WriteReason(const QString &file, const QString &engineReason)
+{
+    static const QString kNoSpace = QStringLiteral("No space left on device");
+    if (!engineReason.contains(kNoSpace) && !FileErrors::DiskFull(file))
+        return engineReason;
+    const QString full = FileErrors::DiskFullText(QFileInfo(file).absolutePath());
+    return engineReason.isEmpty() ? full : full + QStringLiteral("\r\n") + engineReason;
 }
 
 } // namespace
@@ -88,11 +92,36 @@ QString TClassBackup::BackupFile() const
            QStringLiteral(".gbk");
 }
 
+QString TClassBackup::NewBackupFile() const
+{
+    return BackupFile() + QStringLiteral(".part");
+}
+
 QString TClassBackup::RestoreFile() const
 {
     const QFileInfo database(m_settings.DBParam->DatabasePath);
     return database.absolutePath() + QLatin1Char('/') + database.completeBaseName() + QStringLiteral("_rest.") +
            database.suffix();
+}
+
+QStringList TClassBackup::CleanLeftovers()
+{
+    QStringList lines;
+    if (m_settings.DBParam->IsServer())
+        return lines;
+    const QString restored = RestoreFile();
+    // Only beside a database: without one the file may be all there is.
+    if (QFileInfo::exists(restored) && QFileInfo::exists(m_settings.DBParam->DatabasePath)) {
+        if (RemoveIfPresent(restored))
+            lines.append(
+                QStringLiteral("Резервирование БД было прервано. Удалена незавершенная копия базы данных:\r\n") +
+                restored + QStringLiteral("\r\nБаза данных и предыдущая резервная копия не изменены."));
+        else
+            lines.append(QStringLiteral("Не удалось удалить незавершенную копию базы данных:\r\n") + restored);
+    }
+    // A backup that was never restored is no backup.
+    RemoveIfPresent(NewBackupFile());
+    return lines;
 }
 
 void TClassBackup::Step(const QString &name)
@@ -117,40 +146,61 @@ void TClassBackup::RunBackupRestore(QString &errorText)
     const QString restored = RestoreFile();
     QString reason;
     m_lastBackup = backup;
+    const QString partial = NewBackupFile();
+    bool backupKept = false;
     if (m_settings.DBParam->IsServer()) {
         RunOnServer(codes, reasons);
     } else {
         try {
             Step(QStringLiteral("check"));
+            QString problem;
             if (!m_main.GetConnected())
                 fail(kC1);
             else if (!FirebirdServices::Available(login, &reason))
                 fail(kC2, reason);
             else if (!TClassCFFile::PrepareFolder(BackupFolder(), false, true))
                 fail(kC3);
-            else if (!RemoveIfPresent(backup))
-                fail(kC4);
+            else if (problem = TFileReplacement::TargetProblem(backup), !problem.isEmpty())
+                fail(kC4, problem);
+            else if (!RemoveIfPresent(partial)) // left by a run that was killed
+                fail(kC4, partial);
             else {
                 Step(QStringLiteral("disconnect"));
                 if (!m_main.Disconnect())
                     fail(kC5);
                 else {
+                    // The previous backup stays untouched until the new one
+                    // has been restored: a full disk or a kill at any moment
+                    // leaves it, and the database, as they were.
                     Step(QStringLiteral("backup"));
-                    if (!FirebirdServices::Backup(login, database, backup, nullptr, &reason)) {
-                        QFile::remove(backup);
+                    if (!FirebirdServices::Backup(login, database, partial, nullptr, &reason)) {
+                        reason = WriteReason(partial, reason);
+                        QFile::remove(partial);
                         fail(kC6, reason);
                     } else if (Step(QStringLiteral("clear")), !RemoveIfPresent(restored)) {
+                        QFile::remove(partial);
                         fail(kC7);
                     } else {
                         Step(QStringLiteral("restore"));
-                        bool ok = FirebirdServices::Restore(login, backup, restored, nullptr, &reason);
+                        bool ok = FirebirdServices::Restore(login, partial, restored, nullptr, &reason);
+                        if (!ok)
+                            reason = WriteReason(restored, reason);
                         if (ok) {
                             Step(QStringLiteral("replace"));
                             ok = ReplaceFile(restored, database, &reason);
                         }
                         if (!ok) {
                             QFile::remove(restored);
+                            QFile::remove(partial);
                             fail(kC8, reason);
+                        } else {
+                            // Restored, so sound: it becomes the backup.
+                            Step(QStringLiteral("keep"));
+                            backupKept = ReplaceFile(partial, backup, &reason);
+                            if (!backupKept) {
+                                QFile::remove(partial);
+                                fail(kC4, reason);
+                            }
                         }
                     }
                 }
@@ -159,7 +209,10 @@ void TClassBackup::RunBackupRestore(QString &errorText)
             reasons.append(ExceptionText(e));
             if (codes.isEmpty())
                 codes.append(kC8);
+            QFile::remove(partial);
         }
+        if (!codes.isEmpty() && !backupKept && QFileInfo(backup).isFile())
+            reasons.append(QStringLiteral("Предыдущая резервная копия сохранена:\r\n") + backup);
     }
     // Whatever happened, the program goes on with its database.
     Step(QStringLiteral("reconnect"));
@@ -310,7 +363,8 @@ void TClassBackup::RunOnServer(QStringList &codes, QStringList &reasons)
             return;
         }
         Step(QStringLiteral("replace"));
-        if (!FirebirdServices::RestoreOver(login, backup, database, nullptr, &reason)) {
+        if (!FirebirdServices::RestoreOver(login, backup, database, nullptr, &reason) &&
+            !RecoverShutDown(login, server + database, database, backup, &reason)) {
             // Another workplace attached in between, or the server failed
             // halfway: the restored copy beside it is sound.
             codes.append(kC8);
@@ -323,6 +377,37 @@ void TClassBackup::RunOnServer(QStringList &codes, QStringList &reasons)
         if (codes.isEmpty())
             codes.append(kC8);
     }
+}
+
+bool TClassBackup::RecoverShutDown(const FirebirdServices::TLogin &login, const QString &connection,
+                                   const QString &database, const QString &backup, QString *reason)
+{
+    const TClassDBParam &p = *m_settings.DBParam;
+    QString attach;
+    if (FirebirdApi::CanAttach(connection, p.UserName(), p.Password(), &attach) ||
+        !FirebirdApi::IsShutdownMessage(attach))
+        return false; // refused before it began: the database is as it was
+    // The restore took the database offline and did not finish: what it
+    // holds now is unknown. It is never simply put back online; the sound
+    // backup is restored over it once more (the engine's restore takes a
+    // database that is shut down, and leaves it online when it is whole).
+    Step(QStringLiteral("recover"));
+    QString again;
+    if (FirebirdServices::RestoreOver(login, backup, database, nullptr, &again))
+        return true;
+    *reason += QStringLiteral("\r\n") + again +
+               QStringLiteral("\r\nБаза данных на сервере осталась закрытой для работы (shutdown): её "
+                              "восстановление из копии не завершилось, и она может быть неполной.\r\n") +
+               ServerShutDownText(database, backup);
+    return false;
+}
+
+QString TClassBackup::ServerShutDownText(const QString &database, const QString &backup)
+{
+    return QStringLiteral("Администратор сервера восстанавливает её из проверенной резервной копии командой\r\n"
+                          "    gbak -rep -user SYSDBA -password <пароль> ") +
+           backup + QLatin1Char(' ') + database +
+           QStringLiteral("\r\nПосле этого рабочие места снова подключаются к ней.");
 }
 
 void TClassBackup::RunFromMenu()

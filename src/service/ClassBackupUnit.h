@@ -1,9 +1,11 @@
 #pragma once
 
+#include "database/firebird/FirebirdServicesUnit.h"
 #include "foundation/ClassBaseOneUnit.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TClassConnectionBase;
@@ -18,6 +20,11 @@ class TClassMainSettings;
 // database, that file is opened, and only then does it take the database's
 // name by one rename. A failure (or the process dying) at any step leaves
 // either the old database or the new one under the name, never neither.
+//
+// The same holds for the backup: the new one is written under a name of its
+// own beside the previous one (NewBackupFile) and takes the previous one's
+// name only once it has been restored. A full disk, a damaged backup or a
+// kill at any moment leaves the previous backup as it was.
 class TClassBackup : public TClassBaseOne {
 public:
     TClassBackup(TClassMainSettings &settings, TClassConnectionBase &main);
@@ -27,15 +34,23 @@ public:
     std::function<void()> RefreshLists;
     // Asked to end the program after a critical failure.
     std::function<void()> CloseProgram;
-    // Called before each step with its name ("backup", "restore", ...), for
-    // whoever wants to watch the run.
+    // Called before each step with its name ("backup", "restore", "keep",
+    // ...), for whoever wants to watch the run.
     std::function<void(const QString &step)> OnStep;
 
     // The backup folder and the file names the operation uses.
     QString BackupFolder() const;
     QString BackupFile() const;
+    // The new backup beside the previous one until it has been restored.
+    QString NewBackupFile() const;
     // The restore target beside the database before it takes its name.
     QString RestoreFile() const;
+    // At start-up, before the database is opened: what a run that was killed
+    // left behind (a half-restored database beside the database, a new
+    // backup that never took its place) goes. The lines say what went, for
+    // the start-up log; none when nothing was left. Embedded mode only: a
+    // server's files are the server's.
+    QStringList CleanLeftovers();
     // Where the last run put its backup: BackupFile(), or on a server the
     // file beside the server's database.
     const QString &LastBackupFile() const { return m_lastBackup; }
@@ -76,10 +91,20 @@ public:
     QString ServerDatabaseFile();
     static QString ServerBackupFile(const QString &databaseFile);
     static QString ServerRestoreFile(const QString &databaseFile);
+    // What to do about a database on a server that a restore left shut down:
+    // restore it from the backup beside it, with the command.
+    static QString ServerShutDownText(const QString &database, const QString &backup);
 
 private:
     void Step(const QString &name);
     void RunOnServer(QStringList &codes, QStringList &reasons);
+    // After the restore over a server's database failed: when the database
+    // is shut down (a restore takes it offline while it runs), the sound
+    // backup is restored over it once more.
+    // True when the database is whole and online again; otherwise false,
+    // with what the user must know added to reason.
+    bool RecoverShutDown(const FirebirdServices::TLogin &login, const QString &connection, const QString &database,
+                         const QString &backup, QString *reason);
     TClassMainSettings &m_settings;
     TClassConnectionBase &m_main;
     QString m_lastBackup;

@@ -26,7 +26,8 @@ struct TFieldRule {
 };
 
 const QString kProgressEvery = QStringLiteral("Обработано записей: ");
-constexpr int kLineEvery = 1000;
+const QString kEmptyText = QStringLiteral("");
+constexpr int kLineEvery = 50;
 
 QVariant LogicalValue(const QVariant &value)
 {
@@ -52,8 +53,11 @@ QVariant ParamValue(const TFieldRule &rule, const QVariant &value)
         return LogicalValue(value);
     if (empty && rule.kind != 'S')
         return 0;
+    // An empty text, not a null one: a null QString is bound as NULL, and a
+    // settlement whose SOCR is NULL loses its whole name in the address
+    // procedures, where the parts are joined with ||.
     if (empty)
-        return QString();
+        return QString(kEmptyText);
     return value;
 }
 

@@ -68,7 +68,7 @@ int TClassProgramEntry::Run()
         return FolderFailed(folder.Error());
 
     std::unique_ptr<IMainWindow> window = m_createMainWindow();
-    auto dataModule = std::make_unique<TDM>(window->MainSettings());
+    auto dataModule = std::make_unique<TDM>(window->MainSettings(), window->WatchedByAPerson());
     if (window->MainSettings().StopRequested) {
         // Nothing is shown and nothing is saved after a failed start.
         dataModule.reset();

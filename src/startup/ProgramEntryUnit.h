@@ -19,6 +19,10 @@ public:
     // Shows the window and runs the message loop until the window closes;
     // returns the exit status of the loop.
     virtual int Execute() = 0;
+    // Whether a person reads what start-up shows. The one-time notices are
+    // meant for a person: a run nobody watches leaves them for the next
+    // one somebody does.
+    virtual bool WatchedByAPerson() const { return true; }
 };
 
 // The way the program comes up and goes down: one copy per program folder,

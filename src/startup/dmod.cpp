@@ -6,10 +6,12 @@
 #include "database/firebird/FirebirdApiUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
 #include "database/scripts/ClassUpdateScriptUnit.h"
+#include "foundation/ClassCFFileUnit.h"
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
 #include "foundation/UiSeamUnit.h"
+#include "service/ClassBackupUnit.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,8 +65,9 @@ bool Exists(const QString &path)
 
 } // namespace
 
-TDM::TDM(TClassMainSettings &settings)
-    : m_settings(settings), m_database(std::make_unique<TIBDatabase>()), m_dbfTable(std::make_unique<TApolloDataSet>())
+TDM::TDM(TClassMainSettings &settings, bool watchedByAPerson)
+    : m_settings(settings), m_database(std::make_unique<TIBDatabase>()), m_dbfTable(std::make_unique<TApolloDataSet>()),
+      m_watchedByAPerson(watchedByAPerson)
 {
     g_instance = this;
 
@@ -133,6 +136,7 @@ void TDM::RunStartup()
 {
     m_errors.clear();
     m_notices.clear();
+    m_noticeKeys.clear();
     m_failed = false;
 
     m_log = Ui().CreateInfoView();
@@ -157,6 +161,7 @@ void TDM::RunSteps()
     FindDatabase();
     FindDuplicates();
     Connect();
+    CleanLeftovers();
     CheckVersionBeforeUpdate();
     UpdateStructure();
     RenameBack();
@@ -181,6 +186,11 @@ void TDM::Finish()
             m_log->AddLine(QString());
             m_log->AddLine(m_notices, 10, 0, Colors::clGreen);
         }
+        // Shown from here on: not again at the next start. Recorded before
+        // the log waits for its reader, so that a program ended while it
+        // waits does not show the notice twice.
+        for (const QString &key : std::as_const(m_noticeKeys))
+            m_settings.WriteParam(QStringLiteral("Notice"), key, QStringLiteral("1"));
         if (!m_errors.isEmpty() || !m_notices.isEmpty()) {
             m_log->ToggleControlsVisible(closable);
             m_log->ShowInfo(true, true);
@@ -356,9 +366,29 @@ void TDM::ConnectToServer()
     if (Attach(reason))
         return;
     QString text = kNoServerConnection + name;
+    if (FirebirdApi::IsShutdownMessage(reason))
+        text += QStringLiteral("\r\n\r\n") + ServerShutDownText();
     if (!reason.isEmpty())
         text += QStringLiteral("\r\n\r\nСообщение сервера базы данных:\r\n") + reason;
-    Fail(text + QStringLiteral("\r\n\r\n") + kCreateOnServer);
+    if (!FirebirdApi::IsShutdownMessage(reason))
+        text += QStringLiteral("\r\n\r\n") + kCreateOnServer;
+    Fail(text);
+}
+
+QString TDM::ServerShutDownText() const
+{
+    const QString database = m_settings.DBParam->ServerPath();
+    // A path names the backup beside it; an alias of the server's
+    // databases.conf names no file this program knows.
+    const bool isPath = database.contains(QLatin1Char('/')) || database.contains(QLatin1Char('\\'));
+    const QString backup =
+        isPath ? TClassBackup::ServerBackupFile(database) : QStringLiteral("<копия рядом с базой, с расширением .gbk>");
+    return QStringLiteral("База данных на сервере закрыта для работы (shutdown). Так бывает, пока на сервере идет "
+                          "резервирование и упаковка БД, начатые на одном из рабочих мест, и после них, если "
+                          "они не завершились (рабочее место было закрыто аварийно).\r\n"
+                          "Подождите несколько минут и запустите программу снова.\r\n"
+                          "Если сообщение повторяется, база осталась закрытой и может быть неполной.\r\n") +
+           TClassBackup::ServerShutDownText(isPath ? database : QStringLiteral("<путь к базе>"), backup);
 }
 
 bool TDM::Attach(QString &reason)
@@ -371,6 +401,20 @@ bool TDM::Attach(QString &reason)
         reason.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     }
     return m_main->GetConnected();
+}
+
+void TDM::CleanLeftovers()
+{
+    // Nothing in the temporary folder outlives the operation that made it:
+    // what is there was left by a run that was killed.
+    if (QFileInfo::exists(m_settings.TempFolder))
+        TClassCFFile::DeleteFiles(m_settings.TempFolder, true);
+    TClassBackup backup(m_settings, *m_main);
+    for (const QString &line : backup.CleanLeftovers()) {
+        if (!m_notices.isEmpty())
+            m_notices += QStringLiteral("\r\n");
+        m_notices += line;
+    }
 }
 
 void TDM::CheckVersionBeforeUpdate()
@@ -595,11 +639,12 @@ void TDM::FurtherChecks()
         AppendError(QStringLiteral("Обнаружены пустые поля STREET_NPP в справочнике улиц!") + QStringLiteral("\r\n") +
                     QStringLiteral("Повторно загрузите справочник городов и улиц.") + QStringLiteral("\r\n"));
 
-    if (m_settings.ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")) != QLatin1String("1")) {
+    const QString noticeKey = QStringLiteral("v1_2_0_1");
+    if (m_watchedByAPerson && m_settings.ReadParam(QStringLiteral("Notice"), noticeKey) != QLatin1String("1")) {
         if (!m_notices.isEmpty())
             m_notices += QStringLiteral("\r\n");
         m_notices += kNotice;
-        m_settings.WriteParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1"), QStringLiteral("1"));
+        m_noticeKeys << noticeKey;
     }
     if (!m_settings.FileProblem().isEmpty())
         AppendError(m_settings.FileProblem());

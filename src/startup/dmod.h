@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -24,7 +25,10 @@ class TIBDatabase;
 // without showing or saving anything.
 class TDM {
 public:
-    explicit TDM(TClassMainSettings &settings);
+    // watchedByAPerson: the start-up log reaches a person (the desktop),
+    // who is then shown the one-time notices; a run nobody watches neither
+    // shows them nor counts them as shown.
+    explicit TDM(TClassMainSettings &settings, bool watchedByAPerson = true);
     ~TDM();
 
     TDM(const TDM &) = delete;
@@ -84,8 +88,15 @@ private:
     // "Database" / "UpdateWait": how long a start waits for another
     // workplace's structure update (seconds, 300 when not set).
     int UpdateWaitSeconds() const;
+    // Server mode: what a database shut down by a restore means, and how
+    // it is made whole again.
+    QString ServerShutDownText() const;
     // Attaches the main connection; the engine's reason when it cannot.
     bool Attach(QString &reason);
+    // What a killed run left (the temporary folder's files, a half-restored
+    // database, a backup that never took its place) goes; the log says so
+    // where it matters.
+    void CleanLeftovers();
     void CheckVersionBeforeUpdate();
     void UpdateStructure();
     void RenameBack();
@@ -123,5 +134,8 @@ private:
     bool m_stepStatementFailed = false;
     QString m_errors;
     QString m_notices;
+    // The notices of this start, recorded as shown once the log showed them.
+    QStringList m_noticeKeys;
+    bool m_watchedByAPerson = true;
     bool m_failed = false;
 };

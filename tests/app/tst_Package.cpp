@@ -486,6 +486,15 @@ private Q_SLOTS:
             database.Close();
         }
 
+        // The one-time notice waits in the start-up log for a person to read
+        // it at the desktop's first start; this user has read it, so the log
+        // has nothing to say and the main window comes up by itself.
+        {
+            TIniDocument read;
+            QVERIFY(read.Load(folder + QStringLiteral("QuorvanelSet.ini")));
+            read.SetValue(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1"), QStringLiteral("1"));
+            QVERIFY(read.Save(folder + QStringLiteral("QuorvanelSet.ini")));
+        }
         QProcess desktop;
         desktop.setProcessEnvironment(UserEnvironment(home.path(), display));
         desktop.setWorkingDirectory(home.path());

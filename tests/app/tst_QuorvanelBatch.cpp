@@ -9,6 +9,8 @@
 #include "foundation/DatabaseDefaultsUnit.h"
 #include "startup/SingleInstanceUnit.h"
 #include "support/ExchangePeersUnit.h"
+#include "support/FullDiskUnit.h"
+#include "support/NotAFileUnit.h"
 #include "support/ProcessRunUnit.h"
 #include "support/RegistryWorldUnit.h"
 #include "support/XlsxPeerUnit.h"
@@ -504,6 +506,71 @@ private Q_SLOTS:
         QCOMPARE(m_world.Value("select count(*) from ma_addr where guid<>'" + orphan + "'"), kept);
     }
 
+    // A scheduled run has nobody to read the desktop's one-time notice: it
+    // neither prints it nor records it as shown, so the desktop still will.
+    void leavesTheOneTimeNoticeToTheDesktop()
+    {
+        MakeWorld();
+        QVERIFY(TClassMainSettings().ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")).isEmpty());
+        const TBatchRun run = Batch({"clean-up"});
+        QVERIFY2(run.status == 0, qPrintable(run.Both()));
+        QVERIFY2(!run.Both().contains(QStringLiteral("С версии 1.2.0.1")), qPrintable(run.Both()));
+        QCOMPARE(TClassMainSettings().ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")), QString());
+    }
+
+    // A list of addresses into a sector: one line per row, and nothing
+    // stored while a row is unmatched, unless the command says otherwise.
+    // clang-format off
+    void importAddresses_data()
+    {
+        QTest::addColumn<bool>("unknownRow");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("every row matched: stored") << false << QStringList{} << 0 << "6";
+        QTest::newRow("an unmatched row: nothing stored") << true << QStringList{} << 1 << "3";
+        QTest::newRow("--skip-unmatched stores the rest") << true << QStringList{"--skip-unmatched"} << 0 << "6";
+        QTest::newRow("--dry-run stores nothing") << false << QStringList{"--dry-run"} << 0 << "3";
+        QTest::newRow("--dry-run with an unmatched row") << true << QStringList{"--dry-run"} << 1 << "3";
+    }
+    // clang-format on
+    void importAddresses()
+    {
+        QFETCH(bool, unknownRow);
+        QFETCH(QStringList, flags);
+        QFETCH(int, status);
+        QFETCH(QString, rows);
+        MakeWorld();
+        const QString list = m_world.Folder().File("list.csv");
+        const char *writer = "import csv, sys\n"
+                             "rows = [['Населенный пункт', 'Улица', 'Дома'], ['г. Иваново', 'пр-т Ленина', '2-6, 9'],\n"
+                             "        ['п. Старая Вичуга', 'Центральная', '']]\n"
+                             "if sys.argv[2] == '1': rows.append(['Иваново', 'Несуществующая', '1'])\n"
+                             "with open(sys.argv[1], 'w', encoding='cp1251', newline='') as f:\n"
+                             "    csv.writer(f, delimiter=';').writerows(rows)\n";
+        const auto written =
+            ExchangePeers::Run("/usr/bin/python3", {"-c", QString::fromUtf8(writer), list, unknownRow ? "1" : "0"});
+        QVERIFY2(written.exitCode == 0, written.err.constData());
+        const TBatchRun run = Batch(QStringList{"import-addresses", "--sector", TRegistryWorld::kFirst, list} + flags);
+        QVERIFY2(run.status == status, qPrintable(run.Both()));
+        const QStringList lines = run.out.split('\n');
+        QVERIFY2(lines.value(0).startsWith("Строка 2: г Иваново, пр-кт Ленина [37000001000 0001]: добавляются дома (4)"
+                                           ": 2-6, 9; уже в участке: 2, 3; есть в других участках той же возрастной "
+                                           "категории: 4, 5"),
+                 qPrintable(run.Both()));
+        QVERIFY2(lines.value(1).startsWith("Строка 3: п Старая Вичуга, ул Центральная"), qPrintable(run.Both()));
+        if (unknownRow)
+            QVERIFY2(lines.value(2).startsWith("Строка 4: не найдено: Улица \"Несуществующая\""),
+                     qPrintable(run.Both()));
+        Reattach();
+        QCOMPARE(m_world.Value("select count(*) from ma_addr where guid='" + TRegistryWorld::kFirst + "'"), rows);
+        if (rows == "6")
+            QCOMPARE(m_world.Value("select list(cast(house as integer), ',') from (select house from ma_addr where "
+                                   "guid='" +
+                                   TRegistryWorld::kFirst + "' order by city_id, street_id, house)"),
+                     "1,2,3,6,9,0");
+    }
+
     // clang-format off
     void reports_data()
     {
@@ -533,6 +600,52 @@ private Q_SLOTS:
         QCOMPARE(peer.SheetNames(), QStringList{sheet});
         if (!cell.isEmpty())
             QCOMPARE(peer.Text(sheet, cell), text);
+    }
+
+    // A report whose --out is no file (a device such as /dev/full, a pipe,
+    // a folder) is refused with status 1 and stays what it was; one that
+    // cannot be written (a full disk) exits 1 and leaves the earlier file.
+    // clang-format off
+    void reportTargetThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("device")    << "device"    << "По этому пути находится устройство, а не файл";
+        QTest::newRow("pipe")      << "pipe"      << "По этому пути находится канал, а не файл";
+        QTest::newRow("folder")    << "folder"    << "По этому пути находится папка, а не файл";
+        QTest::newRow("full disk") << "full disk" << "Диск заполнен: нет свободного места в папке %1";
+    }
+    // clang-format on
+    void reportTargetThatCannotBeWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        MakeWorld();
+        TFullDisk disk;
+        QString file = m_out + "R1.xlsx";
+        QString why;
+        if (kind != QLatin1String("full disk")) {
+            if (!NotAFile::Make(kind, file, &why))
+                QSKIP(qPrintable(why));
+        } else {
+            if (!disk.Mount(&why, 128))
+                QSKIP(qPrintable(why));
+            file = disk.File("R1.xlsx");
+            QVERIFY(ExchangePeers::WriteAll(file, "the earlier report"));
+            QVERIFY(disk.Fill());
+            said = said.arg(QDir::cleanPath(disk.Path()));
+        }
+        const QString before = NotAFile::Identity(file);
+        QVERIFY(!before.isEmpty());
+
+        const TBatchRun run = Batch({"report", "r1", "--sector", TRegistryWorld::kFirst, "--out", file});
+
+        QCOMPARE(run.status, 1);
+        QVERIFY2((run.err + run.out).contains(said), qPrintable(run.Both()));
+        QVERIFY2(!run.out.contains(QStringLiteral("Отчет записан")), qPrintable(run.Both()));
+        QCOMPARE(NotAFile::Identity(file), before);
+        if (kind == QLatin1String("full disk"))
+            QCOMPARE(ExchangePeers::ReadAll(file), QByteArray("the earlier report"));
     }
 
     // While another copy holds the folder the program refuses with the

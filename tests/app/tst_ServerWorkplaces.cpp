@@ -16,6 +16,7 @@
 #include "QuorvanelVersion.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -235,6 +236,38 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(QStringLiteral("create-server-db")), qPrintable(run.Both()));
         QVERIFY2(run.err.contains(m_server.ConnectionString(path)), qPrintable(run.Both()));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A database a restore left shut down (a workplace killed while the
+    // server restored it): the start says what happened and how the
+    // database is made whole again, in Russian, beside the server's words.
+    void aDatabaseLeftShutDownIsExplained()
+    {
+        const QString path = m_server.PlaceEmptyDatabase(QStringLiteral("shutdown%1.fdb").arg(++m_names));
+        const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+        QVERIFY2(!gfix.isEmpty(), "gfix (firebird3.0-utils) is not installed");
+        const QStringList login{QStringLiteral("-user"), m_server.User(), QStringLiteral("-password"),
+                                m_server.Password(), m_server.ConnectionString(path)};
+        QProcess shut;
+        shut.start(gfix, QStringList{QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"),
+                                     QStringLiteral("0")} +
+                             login);
+        QVERIFY(shut.waitForFinished(60000) && shut.exitCode() == 0);
+        auto folder = Workplace(path);
+
+        const TBatchRun run = Batch(folder->path(), {QStringLiteral("clean-up")});
+
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("База данных на сервере закрыта для работы (shutdown)")),
+                 qPrintable(run.Both()));
+        QVERIFY2(run.err.contains(QStringLiteral("gbak -rep -user SYSDBA -password <пароль> ") + m_server.DataFolder() +
+                                  QStringLiteral("/shutdown%1.gbk ").arg(m_names) + path),
+                 qPrintable(run.Both()));
+        // Nothing about making a database that is there.
+        QVERIFY2(!run.err.contains(QStringLiteral("create-server-db")), qPrintable(run.Both()));
+        QProcess online;
+        online.start(gfix, QStringList{QStringLiteral("-online")} + login);
+        QVERIFY(online.waitForFinished(60000) && online.exitCode() == 0);
     }
 
     // Both workplaces got the release with its update script and start at

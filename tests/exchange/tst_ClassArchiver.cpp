@@ -166,6 +166,10 @@ private Q_SLOTS:
         TClassArchiver archiver;
         QVERIFY(!archiver.PackFile(file, zip));
         QVERIFY(archiver.Errors().GetText().contains(QStringLiteral("Не удалось упаковать файл")));
+        // The reason is the full disk, with the folder to make room in.
+        QVERIFY2(archiver.Errors().GetText().contains(QStringLiteral("Диск заполнен: нет свободного места в папке ") +
+                                                      QDir::cleanPath(disk.Path())),
+                 qPrintable(archiver.Errors().GetText()));
         QCOMPARE(ReadAll(zip), earlier);
         QCOMPARE(FilesIn(disk.Path()), (QStringList{QStringLiteral(".fill"), QStringLiteral("out.zip")}));
 

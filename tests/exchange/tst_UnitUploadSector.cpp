@@ -588,28 +588,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");      // the error box, or empty
         QTest::addColumn<QString>("boxTitle");
         QTest::addColumn<QString>("reason");   // a text the abort lines hold, or empty when none is shown
-        const QString schemaBox = "В XML-файле обнаружены несоответствия XSD-схеме!";
         const QString cannot = "Не удалось удалить предыдущий файл:\r\n%1\r\nВозможно он используется.";
-        const QString badSector = "update ma_sector set guid='не GUID' where guid='" + TRegistryWorld::kOther + "'";
-        // A name at the file system's limit leaves no room for the name the
-        // archive is written under before it is moved into place.
-        const QString longName = QString(247, 'a') + ".zip";
-        QTest::newRow("sectors, XML name taken by a folder") << true << "xmlsectors_005_240305.zip" << "sectors.xml"
-            << QStringList{} << cannot.arg("sectors.xml") << "Ошибка" << QString();
         QTest::newRow("sectors, archive name taken by a folder") << true << "xmlsectors_005_240305.zip"
             << "xmlsectors_005_240305.zip" << QStringList{} << cannot.arg("xmlsectors_005_240305.zip") << "Ошибка"
             << QString();
-        QTest::newRow("applications, XML name taken by a folder") << false << "xmlappl_005_240305.zip" << "appl.xml"
-            << QStringList{} << cannot.arg("appl.xml") << "Ошибка" << QString();
-        QTest::newRow("sectors, not valid by the schema") << true << "xmlsectors_005_240305.zip" << QString()
-            << QStringList{badSector} << schemaBox << QString() << "не GUID";
-        QTest::newRow("applications, not valid by the schema") << false << "xmlappl_005_240305.zip" << QString()
-            << QStringList{"update ma_appl set guid='не GUID' where guid='" + kDetach + "'"} << schemaBox << QString()
-            << "не GUID";
-        QTest::newRow("sectors, archive not written") << true << longName << QString() << QStringList{} << QString()
-            << QString() << "Не удалось упаковать файл";
-        QTest::newRow("applications, archive not written") << false << longName << QString() << QStringList{}
-            << QString() << QString() << "Не удалось упаковать файл";
     }
     // clang-format on
     void failures()
@@ -659,22 +641,142 @@ private Q_SLOTS:
         QCOMPARE(SectorCounters() + Applications(), before);
     }
 
-    // A disk that fills up while the file is written.
-    void fullDisk_data()
+    // A name at the file system's limit: the archive is made in the
+    // working folder under that name and moved into place whole.
+    void archiveNameAtTheLimit_data()
     {
         QTest::addColumn<bool>("sectors");
         QTest::newRow("sectors") << true;
         QTest::newRow("applications") << false;
     }
+    void archiveNameAtTheLimit()
+    {
+        QFETCH(bool, sectors);
+        const QString longName = QString(251, 'a') + ".zip";
+        QVERIFY(ExchangePeers::WriteAll(m_out + longName, "an earlier archive"));
+        m_world.Ui().Files.enqueue(m_out + longName);
+        m_world.Ui().Answers.enqueue(mrOk);
+
+        QVERIFY2(Export(sectors, 5, FundKind(sectors)), qPrintable(m_world.ShownText() + WindowLines().join('\n')));
+
+        QCOMPARE(OutFiles(), QStringList{longName});
+        QCOMPARE(Inspect(m_out + longName).Names(),
+                 QStringList{QString::fromLatin1(sectors ? "sectors.xml" : "appl.xml")});
+    }
+
+    // The XML file is no longer written into the user's folder: a folder of
+    // its name there is none of the export's business.
+    void xmlNameTakenInTheUserFolder_data()
+    {
+        QTest::addColumn<bool>("sectors");
+        QTest::addColumn<QString>("xmlName");
+        QTest::newRow("sectors") << true << "sectors.xml";
+        QTest::newRow("applications") << false << "appl.xml";
+    }
+    void xmlNameTakenInTheUserFolder()
+    {
+        QFETCH(bool, sectors);
+        QFETCH(QString, xmlName);
+        QVERIFY(QDir().mkpath(m_out + xmlName + "/inside"));
+        const QString archiveName =
+            QString::fromLatin1(sectors ? "xmlsectors_005_240305.zip" : "xmlappl_005_240305.zip");
+        m_world.Ui().Files.enqueue(m_out + archiveName);
+
+        QVERIFY2(Export(sectors, 5, FundKind(sectors)), qPrintable(m_world.ShownText() + WindowLines().join('\n')));
+
+        QCOMPARE(Sorted(OutFiles()), Sorted({archiveName, xmlName}));
+        QVERIFY(QFileInfo(m_out + xmlName + "/inside").isDir());
+        QCOMPARE(Inspect(m_out + archiveName).Names(), QStringList{xmlName});
+    }
+
+    // A file that fails its schema is whole: it is kept beside the archive
+    // under a name that says so, the finding's "url:" names it, and the line
+    // it names is the line the independent validator stops at. The earlier
+    // archive, the counters and the statuses stay as they were.
+    void schemaFailureKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("sectors");
+        QTest::addColumn<QString>("archiveName");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("sectors") << true << "xmlsectors_005_240305.zip"
+                                 << "sectors_ошибка_XSD.xml"
+                                 << "kestro_sectors.xsd"
+                                 << "update ma_sector set guid='не GUID' where guid='" + TRegistryWorld::kOther + "'";
+        QTest::newRow("applications") << false << "xmlappl_005_240305.zip"
+                                      << "appl_ошибка_XSD.xml"
+                                      << "kestro_appl.xsd"
+                                      << "update ma_appl set guid='не GUID' where guid='" + kDetach + "'";
+    }
+    void schemaFailureKeepsTheFile()
+    {
+        QFETCH(bool, sectors);
+        QFETCH(QString, archiveName);
+        QFETCH(QString, kept);
+        QFETCH(QString, schema);
+        QFETCH(QString, change);
+        QVERIFY2(m_world.Run({change}), qPrintable(m_world.Error));
+        const QString archivePath = m_out + archiveName;
+        QVERIFY(ExchangePeers::WriteAll(archivePath, "an earlier archive"));
+        m_world.Ui().Files.enqueue(archivePath);
+        m_world.Ui().Answers.enqueue(mrOk);
+        const QStringList before = SectorCounters() + Applications();
+
+        QVERIFY(!Export(sectors, 5, FundKind(sectors)));
+
+        QCOMPARE(m_world.Ui().ShownTexts("message").last(),
+                 QStringLiteral("В XML-файле обнаружены несоответствия XSD-схеме!"));
+        QCOMPARE(Sorted(OutFiles()), Sorted({archiveName, kept}));
+        QCOMPARE(ExchangePeers::ReadAll(archivePath), QByteArray("an earlier archive"));
+        QCOMPARE(SectorCounters() + Applications(), before);
+        const QStringList lines = WindowLines();
+        QCOMPARE(lines.last(), QStringLiteral("Операция прервана."));
+        const QString text = lines.join('\n');
+        QVERIFY2(text.contains("Файл XML с несоответствиями сохранен для просмотра:\r\n" + m_out + kept),
+                 qPrintable(text));
+        QVERIFY2(text.contains("url: file://" + m_out + kept), qPrintable(text));
+        // The line the finding names is where xmllint stops too, and holds
+        // the text the finding quotes.
+        const QRegularExpressionMatch where =
+            QRegularExpression("Строка: (\\d+), позиция: \\d+\r\nТекст: ([^\r\n]*)").match(text);
+        QVERIFY2(where.hasMatch(), qPrintable(text));
+        const ExchangePeers::TPeerRun lint = ExchangePeers::Xmllint(m_out + kept, ExchangePeers::SourceSchema(schema));
+        QVERIFY(lint.exitCode != 0);
+        QVERIFY2(lint.err.contains(":" + where.captured(1).toLatin1() + ":"), lint.err.constData());
+        const ExchangePeers::TPeerRun line = ExchangePeers::Run(
+            "/usr/bin/python3", {"-c",
+                                 "import sys\nprint(open(sys.argv[1], encoding='cp1251', newline='').read()"
+                                 ".split('\\r\\n')[int(sys.argv[2]) - 1])",
+                                 m_out + kept, where.captured(1)});
+        QCOMPARE(QString::fromUtf8(line.out).trimmed(), where.captured(2).trimmed());
+    }
+
+    // A disk that fills up while the file is written: the user's folder, or
+    // the program's temporary folder the XML file is written in. The reason
+    // names the full disk and its folder.
+    void fullDisk_data()
+    {
+        QTest::addColumn<bool>("sectors");
+        QTest::addColumn<bool>("temporaryFolder");
+        QTest::newRow("sectors") << true << false;
+        QTest::newRow("applications") << false << false;
+        QTest::newRow("sectors, temporary folder") << true << true;
+        QTest::newRow("applications, temporary folder") << false << true;
+    }
     void fullDisk()
     {
         QFETCH(bool, sectors);
+        QFETCH(bool, temporaryFolder);
         TFullDisk disk;
         QString reason;
         if (!disk.Mount(&reason, 64))
             QSKIP(qPrintable(reason));
-        const QString archivePath =
-            disk.File(QLatin1String(sectors ? "xmlsectors_005_240305.zip" : "xmlappl_005_240305.zip"));
+        const QString name = QLatin1String(sectors ? "xmlsectors_005_240305.zip" : "xmlappl_005_240305.zip");
+        const QString archivePath = temporaryFolder ? m_out + name : disk.File(name);
+        const QString temp = m_world.Folder().File("_tmp_");
+        if (temporaryFolder)
+            QVERIFY(QFile::link(disk.Path(), temp));
         QVERIFY(ExchangePeers::WriteAll(archivePath, "an earlier archive"));
         QVERIFY(disk.Fill());
         m_world.Ui().Files.enqueue(archivePath);
@@ -683,11 +785,16 @@ private Q_SLOTS:
 
         QVERIFY(!Export(sectors, 5, FundKind(sectors)));
 
+        const QString said = WindowLines().join('\n') + m_world.ShownText();
+        QVERIFY2(said.contains("Диск заполнен: нет свободного места в папке " +
+                               (temporaryFolder ? temp : QDir::cleanPath(disk.Path()))),
+                 qPrintable(said));
         QCOMPARE(WindowLines().last(), QStringLiteral("Операция прервана."));
-        QVERIFY(WindowLines().size() > 1);
         QCOMPARE(ExchangePeers::ReadAll(archivePath), QByteArray("an earlier archive"));
-        const QStringList left = QDir(disk.Path()).entryList({"*.xml", "*.xml_tmp"}, QDir::AllEntries);
-        QCOMPARE(left, QStringList{});
+        const QStringList left =
+            QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+        QCOMPARE(left, temporaryFolder ? QStringList{".fill"} : QStringList({".fill", name}));
+        QCOMPARE(OutFiles(), temporaryFolder ? QStringList{name} : QStringList{});
         QCOMPARE(SectorCounters() + Applications(), before);
     }
 };

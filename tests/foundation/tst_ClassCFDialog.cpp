@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 void WriteFile(const QString &path, const QByteArray &bytes = "old")
 {
@@ -133,8 +135,11 @@ private Q_SLOTS:
         QCOMPARE(ui.Shown[1].title, QStringLiteral("Замена файла"));
         QCOMPARE(ui.Shown[1].buttons, TMsgDlgButtons(mbOK | mbCancel));
         QCOMPARE(result, replaced ? target : QString());
-        // Refused: the user's file is untouched.
-        QCOMPARE(QFileInfo::exists(target), !replaced);
+        // Agreed or refused, the user's file is untouched: whoever writes the
+        // new one replaces it once that is whole.
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
     }
 
     void askSaveFileCannotReplace()
@@ -155,6 +160,25 @@ private Q_SLOTS:
         QCOMPARE(ui.Shown[2].title, QStringLiteral("Ошибка"));
         QCOMPARE(ui.Shown[2].dlgType, mtError);
         QVERIFY(QFileInfo::exists(target + QStringLiteral("/inside")));
+    }
+
+    // A pipe under the name is no file to replace: refused, and left as it is.
+    void askSaveFileRefusesAPipe()
+    {
+        TScriptedUi ui;
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("pipe.xlsx"));
+        QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+        ui.Files.enqueue(target);
+        ui.Answers.enqueue(mrOk);
+
+        QCOMPARE(TClassCFDialog::AskSaveFile(QStringLiteral("pipe.xlsx"), dir.path()), QString());
+        QCOMPARE(ui.Shown.size(), 3);
+        QCOMPARE(ui.Shown[2].text, QStringLiteral("Невозможно заменить файл:\r\n") + target +
+                                       QStringLiteral("\r\nВозможно он используется"));
+        struct stat st = {};
+        QVERIFY(::lstat(QFile::encodeName(target).constData(), &st) == 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void askOpenFile()

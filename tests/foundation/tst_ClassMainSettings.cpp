@@ -386,7 +386,7 @@ private Q_SLOTS:
         QTest::newRow("unreadable file")  << "unreadable file"  << read + "Доступ запрещён";
         QTest::newRow("read-only folder") << "read-only folder" << write + "Доступ запрещён";
         QTest::newRow("read-only file")   << "read-only file"   << write + "Файл доступен только для чтения";
-        QTest::newRow("full disk")        << "full disk"        << write + "Нет свободного места на устройстве";
+        QTest::newRow("full disk")        << "full disk"        << write + "Диск заполнен: нет свободного места в папке %2";
     }
     // clang-format on
     void fileThatCannotBeUsedIsReported()
@@ -433,7 +433,8 @@ private Q_SLOTS:
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         QVERIFY(!written);
-        const QString expected = line.arg(path);
+        const QString expected =
+            place == QLatin1String("full disk") ? line.arg(path, QDir::cleanPath(home)) : line.arg(path);
         QCOMPARE(settings->Errors().Lines().last(), expected);
         // One warning for the run, whatever failed after it.
         QCOMPARE(settings->FileProblem(), QStringLiteral("Настройки программы не сохраняются.\r\n") + expected);

@@ -3,12 +3,17 @@
 // Russian.
 
 #include "foundation/FileErrorUnit.h"
+#include "support/FullDiskUnit.h"
 #include "support/UnprivilegedUnit.h"
 
+#include <QDir>
 #include <QLibraryInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+
+#include <cerrno>
 
 class TestFileError : public QObject {
     Q_OBJECT
@@ -64,6 +69,63 @@ private Q_SLOTS:
         const QString text = FileErrors::Text(file);
         QCoreApplication::removeTranslator(&translator);
         QVERIFY2(text == expected, qPrintable(file.errorString() + QStringLiteral(" -> ") + text));
+    }
+
+    // A write that meets a full disk says so and names the folder, however
+    // Qt came to know of it: a failed write, a failed flush of its buffer
+    // (where it loses the system's reason), a save file's commit.
+    // clang-format off
+    void fullDisk_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("unbuffered write") << "unbuffered";
+        QTest::newRow("buffered, closed") << "buffered";
+        QTest::newRow("save file")        << "save file";
+    }
+    // clang-format on
+    void fullDisk()
+    {
+        QFETCH(QString, how);
+        TFullDisk disk;
+        QString why;
+        if (!disk.Mount(&why))
+            QSKIP(qPrintable(why));
+        QVERIFY(disk.Fill());
+        const QByteArray bytes(20000, 'x');
+        const QString path = disk.File(QStringLiteral("out.txt"));
+        const QString expected =
+            QStringLiteral("Диск заполнен: нет свободного места в папке ") + QDir::cleanPath(disk.Path());
+        if (how == QLatin1String("save file")) {
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(bytes);
+                QVERIFY(!file.commit());
+            }
+            QCOMPARE(FileErrors::Text(file), expected);
+            return;
+        }
+        QFile file(path);
+        QVERIFY(file.open(how == QLatin1String("buffered") ? QIODevice::WriteOnly
+                                                           : QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const qint64 written = file.write(bytes);
+        if (how == QLatin1String("buffered"))
+            file.close();
+        QVERIFY(written < bytes.size() || file.error() != QFileDevice::NoError);
+        QCOMPARE(FileErrors::Text(file), expected);
+    }
+
+    void systemText()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("a.txt"));
+        QCOMPARE(FileErrors::SystemText(ENOSPC, file),
+                 QStringLiteral("Диск заполнен: нет свободного места в папке ") + QDir::cleanPath(dir.path()));
+        QCOMPARE(FileErrors::SystemText(ENOSPC, dir.path()),
+                 QStringLiteral("Диск заполнен: нет свободного места в папке ") + QDir::cleanPath(dir.path()));
+        QCOMPARE(FileErrors::SystemText(EACCES, file), QStringLiteral("Доступ запрещён"));
+        // A library's words stay when the disk has room.
+        QVERIFY(!FileErrors::DiskFull(file));
+        QCOMPARE(FileErrors::WriteFailure(file, QStringLiteral("zip error")), QStringLiteral("zip error"));
     }
 
     void textNobodyKnowsPassesThrough()

@@ -160,8 +160,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing folder")   << "missing folder"   << "Нет такого файла или папки";
         QTest::newRow("directory")        << "directory"        << "Это папка, а не файл";
-        QTest::newRow("full disk")        << "full disk"        << "Нет свободного места на устройстве";
-        QTest::newRow("almost full disk") << "almost full disk" << "Нет свободного места на устройстве";
+        // A full disk names the folder the user must make room in.
+        QTest::newRow("full disk")        << "full disk"        << "Диск заполнен: нет свободного места в папке %1";
+        QTest::newRow("almost full disk") << "almost full disk" << "Диск заполнен: нет свободного места в папке %1";
         QTest::newRow("read-only folder") << "read-only folder" << "Доступ запрещён";
         QTest::newRow("read-only file")   << "read-only file"   << "Файл доступен только для чтения";
     }
@@ -211,7 +212,7 @@ private Q_SLOTS:
         ini.SetValue(QStringLiteral("A"), QStringLiteral("PAD"), QString(6000, QLatin1Char('x')));
         QString error;
         QVERIFY(!ini.Save(path, &error));
-        QCOMPARE(error, reason);
+        QCOMPARE(error, full ? reason.arg(QDir::cleanPath(folder)) : reason);
         QCOMPARE(ReadBytes(path), before);
         // No temporary file left behind either.
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);

@@ -315,7 +315,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");   // after the lead line, %1 the folder
         QTest::newRow("folder is a file")      << "file"      << "%1:\r\nЧасть пути не является папкой";
         QTest::newRow("read-only templates")   << "read-only" << "Не удалось записать файл %1/Templates/RList.json:\r\nДоступ запрещён";
-        QTest::newRow("full disk")             << "full disk" << "Не удалось записать файл %1/quorvanel_emp.new:\r\nНет свободного места на устройстве";
+        QTest::newRow("full disk")             << "full disk" << "Не удалось записать файл %1/quorvanel_emp.new:\r\nДиск заполнен: нет свободного места в папке %1";
     }
     // clang-format on
     // A folder that cannot be made or filled says why, and leaves neither a

@@ -1,5 +1,5 @@
 // A look at the period dialog as a user sees it. Not a test; run it by hand
-// under a window manager (README.md, "Looking at the grid by hand"):
+// under a window manager (docs/BY-HAND.md, "The grid"):
 //
 //     ./show_period 6 myhqpd      the dialog on the month tab
 //     ./show_period 6 wcd d       on the arbitrary range, the week and day tabs offered

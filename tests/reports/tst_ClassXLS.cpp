@@ -4,14 +4,18 @@
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
 #include "reports/ClassXLSUnit.h"
+#include "support/FullDiskUnit.h"
+#include "support/NotAFileUnit.h"
 #include "support/TestFrameUnit.h"
 #include "support/TestPathsUnit.h"
 #include "support/XlsxPeerUnit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUuid>
 #include <QtTest>
 
 namespace {
@@ -77,7 +81,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         // clang-format off
         QTest::newRow("leading zeros stay")  << "cast('007' as varchar(10))"           << "s" << "007";
-        QTest::newRow("equals is a formula") << "cast('=1+1' as varchar(10))"          << "f" << "=1+1";
+        // Texts of the data never become formulas, whatever their first
+        // character: a street name from a reference file could otherwise
+        // reach out to the network from the user's sheet.
+        QTest::newRow("equals stays a text") << "cast('=1+1' as varchar(10))"          << "s" << "=1+1";
+        QTest::newRow("a link stays a text") << "cast('=HYPERLINK(\"http://example.org\",\"Л\")' as varchar(60))" << "s" << "=HYPERLINK(\"http://example.org\",\"Л\")";
+        QTest::newRow("a call stays a text") << "cast('=cmd|'' /C calc''!A0' as varchar(30))" << "s" << "=cmd|' /C calc'!A0";
+        QTest::newRow("plus stays a text")   << "cast('+1' as varchar(10))"            << "s" << "+1";
         QTest::newRow("date as its text")    << "date '2020-02-01'"                     << "s" << "01.02.2020";
         QTest::newRow("moment as its text")  << "timestamp '2020-02-01 10:20:30'"       << "s" << "01.02.2020 10:20:30";
         QTest::newRow("integer is a number") << "cast(42 as integer)"                   << "n" << "42";
@@ -105,7 +115,7 @@ private Q_SLOTS:
     }
 
     // [FORMULA] writes values as they would be typed: a numeric text
-    // becomes a number.
+    // becomes a number; a text of the data stays a text even there.
     void formulaModeTypesValues()
     {
         TXlsxPeer peer;
@@ -117,6 +127,24 @@ private Q_SLOTS:
                  QStringLiteral("n"));
         QCOMPARE(peer.Text(QStringLiteral("S"), QStringLiteral("A1")), QStringLiteral("7"));
         QCOMPARE(peer.Text(QStringLiteral("S"), QStringLiteral("B1")), QStringLiteral("=2*3"));
+        QCOMPARE(peer.Cell(QStringLiteral("S"), QStringLiteral("B1")).value(QStringLiteral("t")).toString(),
+                 QStringLiteral("s"));
+    }
+
+    // A single cell the report fills from its data is a text as well.
+    void setCellWritesText()
+    {
+        TClassXLS xls;
+        QVERIFY(xls.OpenWorkbook(PlainLayout({QStringLiteral("S")})));
+        xls.SetCell(1, 1, QStringLiteral("=1+1"));
+        xls.SetCell(1, 2, 42);
+        const QString file = File(QStringLiteral("cells.xlsx"));
+        QVERIFY2(xls.SaveAs(file), qPrintable(xls.Errors().GetText()));
+        TXlsxPeer peer;
+        QVERIFY2(peer.Read(file), qPrintable(peer.Error));
+        QCOMPARE(peer.Text("S", "A1"), QStringLiteral("=1+1"));
+        QCOMPARE(peer.Cell("S", "A1").value(QStringLiteral("t")).toString(), QStringLiteral("s"));
+        QCOMPARE(peer.Cell("S", "B1").value(QStringLiteral("t")).toString(), QStringLiteral("n"));
     }
 
     void blockAndCount_data()
@@ -329,9 +357,66 @@ private Q_SLOTS:
         QVERIFY(xls.Errors().Count() > 0);
     }
 
-    // LibreOffice shows a file's stored formula results without computing;
-    // the formulas of a text column must compute all the same, and the stop
-    // column must look empty.
+    // Only a file is ever replaced: a folder, a pipe or a device under the
+    // name is refused before anything is written, and stays what it was.
+    void saveAsRefusesWhatIsNotAFile_data() { NotAFile::AddRows(); }
+    void saveAsRefusesWhatIsNotAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, what);
+        const QString target = File(QStringLiteral("target.xlsx"));
+        QString why;
+        if (!NotAFile::Make(kind, target, &why))
+            QSKIP(qPrintable(why));
+        const QString before = NotAFile::Identity(target);
+
+        TClassXLS xls;
+        QVERIFY(xls.OpenWorkbook(PlainLayout({QStringLiteral("S")})));
+        QVERIFY(!xls.SaveAs(target));
+        QVERIFY2(xls.Errors().GetText().contains(what + QStringLiteral(", а не файл:\r\n") + target),
+                 qPrintable(xls.Errors().GetText()));
+        QCOMPARE(NotAFile::Identity(target), before);
+        QCOMPARE(QDir(m_frame.Folder().Path())
+                     .entryList({QStringLiteral("*target*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("target.xlsx")});
+    }
+
+    // A disk that fills up while the book is written: the earlier file stays
+    // as it was, nothing else is left, and the reason names the full disk
+    // and its folder.
+    void saveAsOnAFullDisk()
+    {
+        TFullDisk disk;
+        QString why;
+        if (!disk.Mount(&why, 256))
+            QSKIP(qPrintable(why));
+        const QString target = disk.File(QStringLiteral("report.xlsx"));
+        {
+            QFile earlier(target);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("the earlier report");
+        }
+        QVERIFY(disk.Fill(8192));
+        TClassXLS xls;
+        QVERIFY(xls.OpenWorkbook(PlainLayout({QStringLiteral("S")})));
+        // Texts that do not compress: more than the disk has left.
+        for (int r = 1; r <= 2000; ++r)
+            xls.SetCell(r, 1, QUuid::createUuid().toString() + QUuid::createUuid().toString());
+        QVERIFY(!xls.SaveAs(target));
+        const QString reason = xls.Errors().GetText();
+        QVERIFY2(reason.contains(QStringLiteral("Диск заполнен: нет свободного места в папке ") +
+                                 QDir::cleanPath(disk.Path())),
+                 qPrintable(reason));
+        QFile after(target);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), QByteArray("the earlier report"));
+        QCOMPARE(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral(".fill"), QStringLiteral("report.xlsx")}));
+    }
+
+    // LibreOffice shows a file's stored formula results without computing:
+    // the stop column's formula must compute (and look empty), while the
+    // texts of a column that look like formulas stay the texts they are.
     void formulasComputeInLibreOffice()
     {
         const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
@@ -351,7 +436,7 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(240000));
         QFile csv(out + QStringLiteral("/book.csv"));
         QVERIFY2(csv.open(QIODevice::ReadOnly), p.readAll().constData());
-        QCOMPARE(csv.readAll().trimmed(), QByteArray("2,4,"));
+        QCOMPARE(csv.readAll().trimmed(), QByteArray("=1+1,=2*A1,"));
     }
 
     void openInSpreadsheet_data()

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -328,6 +329,11 @@ private Q_SLOTS:
         for (int r = 0; r < data.size(); ++r) {
             const bool first = r < crossings;
             QVERIFY2(data[r][0].startsWith(first ? "1." : "2."), qPrintable(data[r][0]));
+            // The age category as it reads, without the blanks the engine
+            // pads a case of texts with.
+            QCOMPARE(data[r][3], QStringLiteral("0.Взр"));
+            if (first)
+                QCOMPARE(data[r][9], QStringLiteral("0.Взр"));
             // The second block has seven columns: its stop column is the eighth.
             QCOMPARE(data[r][7] == QLatin1String("=\"\""), !first);
         }
@@ -336,6 +342,68 @@ private Q_SLOTS:
             data.last()[4],
             m_db.Value(QStringLiteral("select saddr from getaddr2('%1', '0000', null, null)").arg(FakeSettlement(1))));
         QCOMPARE(m_opened, QStringList{ReportFile()});
+    }
+
+    // A street name from a reference file that reads like a formula is
+    // written as the text it is.
+    void r1NamesStayTexts()
+    {
+        const QString name = QStringLiteral("=HYPERLINK(\"http://example.org\",\"Л\")");
+        QVERIFY2(m_db.Run({SectorRow(kSector, 7, 0), AddrRow(kSector, TDomainFixture::Town(), "0002", 1),
+                           QStringLiteral("update street set name='%1' where city_id='%2' and street_id='0002'")
+                               .arg(name, TDomainFixture::Town())}),
+                 qPrintable(m_db.Error));
+        QVERIFY2(BuildReportR1(*Params(kSector)), qPrintable(LogText()));
+        TXlsxPeer peer;
+        QVERIFY2(peer.Read(ReportFile()), qPrintable(peer.Error));
+        QVERIFY2(peer.Text("R1", "D9").startsWith(name), qPrintable(peer.Text("R1", "D9")));
+        QCOMPARE(peer.Cell("R1", "D9").value("t").toString(), QStringLiteral("s"));
+    }
+
+    // Before a report runs: the form must read and the report's name must
+    // not be taken by a folder or a device; an earlier report is not
+    // touched.
+    // clang-format off
+    void reportFilesChecked_data()
+    {
+        QTest::addColumn<QString>("target");  // "earlier file", "folder", "none"
+        QTest::addColumn<bool>("formMissing");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::newRow("new name")       << "none"         << false << "";
+        QTest::newRow("earlier report") << "earlier file" << false << "";
+        QTest::newRow("folder")         << "folder"       << false << "По этому пути находится папка, а не файл:\r\n%1";
+        QTest::newRow("form missing")   << "earlier file" << true  << "Не удалось скопировать файл шаблона!\r\n";
+    }
+    // clang-format on
+    void reportFilesChecked()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, formMissing);
+        QFETCH(QString, message);
+        auto params = Params(kSector);
+        if (formMissing)
+            params->TemplateFile = m_db.Folder().File(QStringLiteral("Templates/none.json"));
+        if (target == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(ReportFile()));
+        if (target == QLatin1String("earlier file")) {
+            QFile earlier(ReportFile());
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("the earlier report");
+        }
+        QString error;
+        QCOMPARE(CheckReportFiles(*params, &error), message.isEmpty());
+        if (message.isEmpty())
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        else
+            QVERIFY2(error.startsWith(message.contains(QLatin1String("%1")) ? message.arg(ReportFile()) : message),
+                     qPrintable(error));
+        if (target == QLatin1String("earlier file")) {
+            QFile after(ReportFile());
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.readAll(), QByteArray("the earlier report"));
+        }
+        QCOMPARE(QFileInfo(ReportFile()).isDir(), target == QLatin1String("folder"));
+        QCOMPARE(QFileInfo::exists(ReportFile()), target != QLatin1String("none"));
     }
 
     void r2RefusedBeforeWork()

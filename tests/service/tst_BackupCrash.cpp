@@ -6,9 +6,11 @@
 #include "support/TestDatabaseUnit.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
 
@@ -18,7 +20,9 @@
 // Backup and restore killed with SIGKILL at many points: at the start of
 // every step, and at moments spread over a whole run (inside the backup and
 // the restore). After every kill the database opens and holds the rows it
-// held. The run itself is a child process of this program (childRun).
+// held, and the backup of the first run is still there and restores with
+// gbak (firebird3.0-utils), the engine's own tool and not this program. The
+// run itself is a child process of this program (childRun).
 
 namespace {
 
@@ -26,7 +30,8 @@ const char *kChildMark = "QV_BACKUP_CRASH_CHILD";
 const char *kKillAt = "QV_BACKUP_KILL_AT";
 constexpr int kRows = 3000;
 
-const QStringList kSteps = {"check", "disconnect", "backup", "clear", "restore", "replace", "reconnect", "done"};
+const QStringList kSteps = {"check",   "disconnect", "backup",    "clear", "restore",
+                            "replace", "keep",       "reconnect", "done"};
 
 std::unique_ptr<TIBDatabase> Attach(const QString &path, QString *error)
 {
@@ -96,6 +101,29 @@ class TestBackupCrash : public QObject {
         return true;
     }
 
+    // The backup restores with gbak into a new database that holds kRows
+    // streets; false with the reason.
+    bool BackupRestores(const QString &backup, const QString &scratch, QString *why)
+    {
+        const QString gbak = QStandardPaths::findExecutable(QStringLiteral("gbak"));
+        if (gbak.isEmpty()) {
+            *why = QStringLiteral("gbak (firebird3.0-utils) is not installed");
+            return false;
+        }
+        QFile::remove(scratch);
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(gbak, {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                          QStringLiteral("-password"), QStringLiteral("vortexpig"), backup, scratch});
+        if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+            *why = QStringLiteral("gbak cannot restore %1: %2").arg(backup, QString::fromLocal8Bit(tool.readAll()));
+            return false;
+        }
+        const bool intact = Intact(scratch, why);
+        QFile::remove(scratch);
+        return intact;
+    }
+
 private Q_SLOTS:
     void initTestCase() { RegisterStandardConnections(); }
 
@@ -152,6 +180,10 @@ private Q_SLOTS:
         QVERIFY2(finished, qPrintable(output));
         QString why;
         QVERIFY2(Intact(path, &why), qPrintable(why));
+        const QString backup =
+            home + QStringLiteral("BackUp/") + QFileInfo(path).completeBaseName() + QStringLiteral(".gbk");
+        const QString scratch = home + QStringLiteral("restored-by-gbak.fdb");
+        QVERIFY2(BackupRestores(backup, scratch, &why), qPrintable(why));
 
         QStringList points;
         for (const QString &step : kSteps)
@@ -163,12 +195,17 @@ private Q_SLOTS:
             RunChild(home, atStep ? point.mid(5) : QString(), atStep ? -1 : point.mid(6).section(' ', 0, 0).toInt(),
                      &output, &finished);
             QVERIFY2(Intact(path, &why), qPrintable(point + QStringLiteral(": ") + why));
+            QVERIFY2(BackupRestores(backup, scratch, &why), qPrintable(point + QStringLiteral(": ") + why));
         }
 
         // And the next run after all that goes through.
         RunChild(home, QString(), -1, &output, &finished);
         QVERIFY2(finished, qPrintable(output));
         QVERIFY2(Intact(path, &why), qPrintable(why));
+        QVERIFY2(BackupRestores(backup, scratch, &why), qPrintable(why));
+        QCOMPARE(
+            QDir(home + QStringLiteral("BackUp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QFileInfo(backup).fileName()});
     }
 };
 

@@ -2,6 +2,7 @@
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
 #include "service/ClassBackupUnit.h"
+#include "support/FullDiskUnit.h"
 #include "support/TestFrameUnit.h"
 
 #include <QDir>
@@ -152,7 +153,7 @@ private Q_SLOTS:
             stuck(m_backup->RestoreFile());
         m_backup->OnStep = [&](const QString &step) {
             if (obstacle == QLatin1String("damage") && step == QLatin1String("restore"))
-                QFile::resize(m_backup->BackupFile(), QFileInfo(m_backup->BackupFile()).size() / 2);
+                QFile::resize(m_backup->NewBackupFile(), QFileInfo(m_backup->NewBackupFile()).size() / 2);
             if (obstacle == QLatin1String("hide") && step == QLatin1String("reconnect"))
                 QFile::rename(database, hidden);
         };
@@ -175,6 +176,103 @@ private Q_SLOTS:
             QVERIFY(m_frame.Connection().GetConnected());
             QCOMPARE(Count("select count(*) from city"), 1);
         }
+    }
+
+    // The previous backup is the user's last good one: whatever stops the
+    // next run, it is there afterwards byte for byte, the message says so,
+    // and nothing of the failed run is left beside it.
+    // clang-format off
+    void previousBackupSurvives_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("reason"); // a text the message holds besides the code
+        QTest::newRow("backup fails")         << "database name" << "[BR].[C6]" << "";
+        QTest::newRow("new backup damaged")   << "damage"        << "[BR].[C8]" << "";
+        QTest::newRow("restore file stuck")   << "restore file"  << "[BR].[C7]" << "";
+        QTest::newRow("leftover not removable") << "leftover"    << "[BR].[C4]" << "";
+        QTest::newRow("disk full")            << "full disk"     << "[BR].[C6]" << "Диск заполнен: нет свободного места в папке %1";
+    }
+    // clang-format on
+    void previousBackupSurvives()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, code);
+        QFETCH(QString, reason);
+        TFullDisk disk;
+        if (obstacle == QLatin1String("full disk")) {
+            QString why;
+            if (!disk.Mount(&why, 4096))
+                QSKIP(qPrintable(why));
+            // The backup folder is on the small disk.
+            QVERIFY(QFile::link(disk.Path(), m_backup->BackupFolder()));
+        }
+        m_frame.Connection().Execute("insert into city (city_id,name,sokr) values ('37000001000','Иваново','г')");
+        m_frame.Connection().Commit();
+        QString errorText;
+        m_backup->RunBackupRestore(errorText);
+        QVERIFY2(errorText.isEmpty(), qPrintable(errorText + m_backup->Errors().GetText()));
+        const QString previous = m_backup->BackupFile();
+        const QByteArray before = [&] {
+            QFile f(previous);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!before.isEmpty());
+        // Something the next run cannot get past.
+        const QString database = m_settings->DBParam->DatabasePath;
+        if (obstacle == QLatin1String("database name"))
+            m_settings->DBParam->DatabasePath = database + QStringLiteral(".absent");
+        else if (obstacle == QLatin1String("restore file"))
+            QVERIFY(QDir().mkpath(m_backup->RestoreFile() + QStringLiteral("/inside")));
+        else if (obstacle == QLatin1String("leftover"))
+            QVERIFY(QDir().mkpath(m_backup->NewBackupFile() + QStringLiteral("/inside")));
+        else if (obstacle == QLatin1String("full disk"))
+            QVERIFY(disk.Fill());
+        m_backup->OnStep = [&](const QString &step) {
+            if (obstacle == QLatin1String("damage") && step == QLatin1String("restore"))
+                QFile::resize(m_backup->NewBackupFile(), QFileInfo(m_backup->NewBackupFile()).size() / 2);
+        };
+        m_frame.Ui().Shown.clear();
+
+        m_backup->RunBackupRestore(errorText);
+
+        m_settings->DBParam->DatabasePath = database;
+        QVERIFY2(errorText.startsWith(code), qPrintable(errorText));
+        const QString shown = m_frame.Ui().ShownTexts("message").value(0);
+        QVERIFY2(shown.contains(QStringLiteral("Предыдущая резервная копия сохранена:\r\n") + previous),
+                 qPrintable(shown));
+        if (!reason.isEmpty())
+            QVERIFY2(shown.contains(reason.arg(m_backup->BackupFolder())), qPrintable(shown));
+        QFile after(previous);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY(after.readAll() == before);
+        if (obstacle != QLatin1String("leftover"))
+            QVERIFY(!QFileInfo::exists(m_backup->NewBackupFile()));
+        QVERIFY(!QFileInfo::exists(m_backup->RestoreFile()) || obstacle == QLatin1String("restore file"));
+        QVERIFY(m_frame.Connection().GetConnected());
+        QCOMPARE(Count("select count(*) from city"), 1);
+    }
+
+    // What a killed run left goes at the next start; the log says so when a
+    // half-restored database went.
+    void leftoversAreCleaned()
+    {
+        QString errorText;
+        m_backup->RunBackupRestore(errorText);
+        QVERIFY(errorText.isEmpty());
+        QVERIFY(m_backup->CleanLeftovers().isEmpty());
+        for (const QString &file : {m_backup->RestoreFile(), m_backup->NewBackupFile()}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half written");
+        }
+        const QStringList lines = m_backup->CleanLeftovers();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(m_backup->RestoreFile()), qPrintable(lines[0]));
+        QVERIFY(!QFileInfo::exists(m_backup->RestoreFile()));
+        QVERIFY(!QFileInfo::exists(m_backup->NewBackupFile()));
+        QVERIFY(QFileInfo(m_backup->BackupFile()).size() > 0);
+        QVERIFY(QFileInfo::exists(m_settings->DBParam->DatabasePath));
     }
 
     // clang-format off

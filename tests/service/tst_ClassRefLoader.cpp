@@ -303,6 +303,68 @@ print(sum(1 for s in ours if not s[3].strip()))
         QCOMPARE(Count("select count(*) from lpu where npp=501 and nppprev=0 and nppprev2=0"), 1);
     }
 
+    // An empty text of a field the field table says is not nullable is
+    // stored as '' (a settlement without SOCR keeps its name in the address
+    // procedures); a nullable one stays NULL.
+    // clang-format off
+    void emptyTextsFollowTheFieldTable_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QJsonArray>("row");
+        QTest::addColumn<QString>("sql");      // of the row loaded
+        QTest::addColumn<QString>("expected"); // "''" empty text, "null"
+        const QJsonArray city{"37000001000", "Иваново", "", "", "", QJsonValue(), QJsonValue(), QJsonValue()};
+        const QJsonArray street{"370000010000001", "", "", "153000", 1, "", "", QJsonValue(), QJsonValue(), QJsonValue()};
+        const QJsonArray lpu{500, 0, "", true, "", "", false, 0, "", "", ""};
+        const auto shown = [](const char *column, const char *table) {
+            return QStringLiteral("select coalesce('''' || %1 || '''', 'null') from %2")
+                .arg(QLatin1String(column), QLatin1String(table));
+        };
+        QTest::newRow("CITY socr")       << "CITY.DBF"   << kCityFields   << city   << shown("sokr", "city")     << "''";
+        QTest::newRow("CITY index")      << "CITY.DBF"   << kCityFields   << city   << shown("indx", "city")     << "null";
+        QTest::newRow("CITY okato")      << "CITY.DBF"   << kCityFields   << city   << shown("okato", "city")    << "null";
+        QTest::newRow("STREET name")     << "STREET.DBF" << kStreetFields << street << shown("name", "street")   << "''";
+        QTest::newRow("STREET socr")     << "STREET.DBF" << kStreetFields << street << shown("sokr", "street")   << "''";
+        QTest::newRow("STREET city_idm") << "STREET.DBF" << kStreetFields << street << shown("city_idm", "street") << "null";
+        QTest::newRow("LPU name")        << "LPU.DBF"    << kLpuFields    << lpu    << shown("name", "lpu")      << "''";
+        QTest::newRow("LPU ogrn")        << "LPU.DBF"    << kLpuFields    << lpu    << shown("ogrn", "lpu")      << "null";
+    }
+    // clang-format on
+    void emptyTextsFollowTheFieldTable()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, fields);
+        QFETCH(QJsonArray, row);
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        const QString path = Work(file);
+        QString error;
+        QVERIFY2(WriteDbf(path, fields, Rows({row}), &error), qPrintable(error));
+        QString result;
+        QVERIFY2(Load(path, result, error), qPrintable(error));
+        QCOMPARE(result, QStringLiteral("Загружено успешно - 1."));
+        QCOMPARE(m_frame.Connection().GetValue(sql).toString(), expected);
+    }
+
+    // The settlement without SOCR keeps its name where the address
+    // procedures join the parts.
+    void settlementWithoutSocrKeepsItsName()
+    {
+        const QString path = Work(QStringLiteral("CITY.DBF"));
+        QString error;
+        QVERIFY2(
+            WriteDbf(path, kCityFields,
+                     Rows({QJsonArray{"37000001000", "Иваново", "", "", "", QJsonValue(), QJsonValue(), QJsonValue()}}),
+                     &error),
+            qPrintable(error));
+        QString result;
+        QVERIFY2(Load(path, result, error), qPrintable(error));
+        const QString name =
+            m_frame.Connection().GetValue("select p.saddrpart from getaddrpart(3, '37000001000', '0000') p").toString();
+        QVERIFY2(name.contains(QStringLiteral("Иваново")), qPrintable(name));
+    }
+
     void duplicateKeyIsRefused()
     {
         const QString path = Work(QStringLiteral("STREET.DBF"));

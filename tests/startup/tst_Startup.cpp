@@ -116,12 +116,13 @@ class TestStartup : public QObject {
     }
 
     // One start: the settings (as the main window makes them) and the data
-    // module; returns the start-up log.
-    const TInfoRecord &Start()
+    // module; returns the start-up log. watched: the desktop's start, a
+    // person reads the log (else the batch program's).
+    const TInfoRecord &Start(bool watched = true)
     {
         Stop();
         m_settings = MakeObject<TClassMainSettings>();
-        m_dm = std::make_unique<TDM>(*m_settings);
+        m_dm = std::make_unique<TDM>(*m_settings, watched);
         return *m_ui->InfoViews.back();
     }
 
@@ -412,6 +413,97 @@ private Q_SLOTS:
         QCOMPARE(second.lines.last().text, QStringLiteral("Проверка наличия справочников...OK"));
         QVERIFY(second.shown.isEmpty());
         QVERIFY(second.toggled.isEmpty());
+    }
+
+    // The one-time notice is for a person: a start nobody watches (the
+    // batch program's) neither shows it nor counts it as shown, so the
+    // desktop's next start still shows it, once.
+    // clang-format off
+    void noticeOnlyWhereAPersonReadsIt_data()
+    {
+        QTest::addColumn<QString>("starts");  // "d" the desktop's, "b" the batch program's
+        QTest::addColumn<QString>("notices"); // per start: "+" shown, "-" not
+        QTest::newRow("the desktop first")            << "dd"  << "+-";
+        QTest::newRow("a batch run, then the desktop") << "bdd" << "-+-";
+        QTest::newRow("batch runs only")              << "bb"  << "--";
+        QTest::newRow("after the desktop's")          << "dbd" << "+--";
+    }
+    // clang-format on
+    void noticeOnlyWhereAPersonReadsIt()
+    {
+        QFETCH(QString, starts);
+        QFETCH(QString, notices);
+        Place(kTemplate);
+        Prepare(kTemplate, References());
+        QString seen;
+        bool recorded = false;
+        for (const QChar start : starts) {
+            const TInfoRecord &log = Start(start == QLatin1Char('d'));
+            const bool shown = m_dm->StartNotices().contains(QStringLiteral("С версии 1.2.0.1")) &&
+                               !log.shown.isEmpty() &&
+                               log.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("С версии 1.2.0.1"));
+            seen += QLatin1Char(shown ? '+' : '-');
+            recorded =
+                m_settings->ReadParam(QStringLiteral("Notice"), QStringLiteral("v1_2_0_1")) == QLatin1String("1");
+            QVERIFY(!m_settings->StopRequested);
+        }
+        QCOMPARE(seen, notices);
+        QCOMPARE(recorded, notices.contains(QLatin1Char('+')));
+    }
+
+    // What a run that was killed left goes at the next start: the files of
+    // the temporary folder silently, a half-restored database (and a new
+    // backup that never took the place of the previous one) with a line in
+    // the log. The database and the previous backup stay.
+    // clang-format off
+    void leftoversOfAKilledRunGo_data()
+    {
+        QTest::addColumn<QStringList>("left");  // files under the program folder
+        QTest::addColumn<bool>("said");
+        QTest::newRow("nothing")               << QStringList{} << false;
+        QTest::newRow("temporary files")       << QStringList{"_tmp_/export-Ab12Cd/sectors.xml", "_tmp_/CITY.DBF"} << false;
+        QTest::newRow("killed restore")        << QStringList{"quorvanel_rest.gdb", "BackUp/quorvanel.gbk.part"} << true;
+        QTest::newRow("killed backup")         << QStringList{"BackUp/quorvanel.gbk.part"} << false;
+    }
+    // clang-format on
+    void leftoversOfAKilledRunGo()
+    {
+        QFETCH(QStringList, left);
+        QFETCH(bool, said);
+        Place(kDb);
+        Prepare(kDb, References() +
+                         QStringList{QStringLiteral(
+                             "update or insert into dbset (name, val_str) values ('X', 'kept') matching (name)")});
+        Start();
+        Stop();
+        QVERIFY(QDir().mkpath(File(QStringLiteral("BackUp"))));
+        QFile previous(File(QStringLiteral("BackUp/quorvanel.gbk")));
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("the previous backup");
+        previous.close();
+        for (const QString &name : left) {
+            QVERIFY(QDir().mkpath(QFileInfo(File(name)).absolutePath()));
+            QFile f(File(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half written");
+        }
+
+        const TInfoRecord &log = Start();
+        QVERIFY2(!m_settings->StopRequested, qPrintable(m_dm->StartErrors()));
+        for (const QString &name : left)
+            QVERIFY2(!QFileInfo::exists(File(name)), qPrintable(name));
+        QVERIFY(QDir(File(QStringLiteral("_tmp_"))).isEmpty());
+        QCOMPARE(
+            m_dm->MainConnection()->GetValue(QStringLiteral("select val_str from dbset where name='X'")).toString(),
+            QStringLiteral("kept"));
+        QVERIFY(previous.open(QIODevice::ReadOnly));
+        QCOMPARE(previous.readAll(), QByteArray("the previous backup"));
+        const QString notice = QStringLiteral("Резервирование БД было прервано. Удалена незавершенная копия базы "
+                                              "данных:\r\n") +
+                               File(QStringLiteral("quorvanel_rest.gdb"));
+        QCOMPARE(m_dm->StartNotices().contains(notice), said);
+        QCOMPARE(log.Texts().join(QLatin1Char('\n')).contains(notice), said);
+        QCOMPARE(!log.shown.isEmpty(), said);
     }
 
     void emptyReferencesAreReportedAndTheStartGoesOn()

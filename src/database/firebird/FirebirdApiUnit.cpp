@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <atomic>
@@ -232,6 +233,15 @@ bool IsConflictMessage(const QString &text)
         if (text.contains(QLatin1String(mark), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+bool IsShutdownMessage(const QString &text)
+{
+    // "database ... shutdown", "database ... shutdown in progress".
+    static const QRegularExpression mark(QStringLiteral("\\bdatabase\\b.*\\bshutdown\\b"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    return mark.match(text).hasMatch();
 }
 
 TRowLock::~TRowLock()

@@ -53,6 +53,10 @@ QString IsolationOf(const QVariant &driverHandle);
 // or holds (update conflict, lock conflict, lock time-out, deadlock).
 bool IsConflictMessage(const QString &text);
 
+// Whether an engine message reports a database shut down (by the engine's
+// restore while it runs, or left so by one that did not finish).
+bool IsShutdownMessage(const QString &text);
+
 // A row held by a transaction of an attachment of its own, for as long as
 // the object lives or until Release: the lock that lets exactly one of
 // several workplaces do a piece of work (a structure update) at a time.

@@ -1,6 +1,7 @@
 #include "ui/framework/WidgetsUiUnit.h"
 
 #include "foundation/ClassBaseOneUnit.h"
+#include "foundation/ProgramFolderUnit.h"
 #include "ui/framework/forms/FormInfoViewUnit.h"
 
 #include <QApplication>
@@ -52,7 +53,9 @@ QString DefaultTitle(TMsgDlgType kind)
     case mtConfirmation:
         return QStringLiteral("Подтверждение");
     default:
-        return QApplication::applicationDisplayName();
+        // A plain message speaks for the program: its name, never the
+        // name of the executable file the toolkit would fall back on.
+        return ProgramName();
     }
 }
 

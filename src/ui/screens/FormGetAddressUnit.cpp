@@ -2,7 +2,9 @@
 
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
+#include "domain/AddressClassifierUnit.h"
 #include "domain/ClassAddressUnit.h"
+#include "domain/HouseListUnit.h"
 #include "foundation/CFUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/forms/FormInfoViewUnit.h"
@@ -13,17 +15,18 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -35,10 +38,6 @@ const char *const kLevelCaptions[] = {"Область", "Район", "Горо�
 // Where each level sits in the 15-digit code (from 0) and how wide it is.
 constexpr int kPartStart[] = {0, 2, 5, 8, 11};
 constexpr int kPartWidth[] = {2, 3, 3, 3, 4};
-
-const QString kCityColumns = QStringLiteral(
-    "select name, city_id, sokr, indx, dateoper, okato,dateins,datedel,case when datedel is not null then 'clRed' "
-    "end colorfont from city where ");
 
 bool IsCyrillicLetter(QChar c)
 {
@@ -101,7 +100,9 @@ void PaintReadOnly(QLineEdit *edit, QPalette::ColorRole role)
 
 } // namespace
 
-TFormGetAddress::TFormGetAddress(QWidget *parent) : TFormBase(parent), m_address(std::make_unique<TClassAddress>())
+TFormGetAddress::TFormGetAddress(QWidget *parent)
+    : TFormBase(parent), m_address(std::make_unique<TClassAddress>()),
+      m_classifier(std::make_unique<TAddressClassifier>())
 {
     SetVersion(QStringLiteral("TFormGetAddress"), QStringLiteral("1.0.0.5"), QStringLiteral("21.06.2010\\06.10.2016"));
     setObjectName(QStringLiteral("FormGetAddress"));
@@ -220,6 +221,20 @@ TFormGetAddress::TFormGetAddress(QWidget *parent) : TFormBase(parent), m_address
             SelectiveKeyDown(sender, key, shift);
         });
 
+    // The caption of the field with the focus turns bold: the column of
+    // captions is as wide as its widest caption in bold, so that none is
+    // cut while its field is being filled.
+    QList<QLabel *> captions(LabelLevel.begin(), LabelLevel.end());
+    captions << LabelHouse << LabelHouseRange << LabelPostIndex;
+    int captionWidth = kLabelWidth;
+    for (QLabel *label : std::as_const(captions)) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        captionWidth = std::max(captionWidth, QFontMetrics(bold).horizontalAdvance(label->text()) + 2);
+    }
+    for (QLabel *label : std::as_const(captions))
+        label->setFixedWidth(captionWidth);
+
     FirstFocusControl = EditLevel[lvRegion];
 }
 
@@ -251,18 +266,13 @@ void TFormGetAddress::FormShow()
 
 // --- the address and the fields --------------------------------------------------
 
-QString TFormGetAddress::NameOf(const QString &sql)
+QString TFormGetAddress::Shown(const std::optional<QString> &name)
 {
-    TClassConnectionBase *connection = m_address->Connection();
-    if (!connection)
-        return QString();
-    try {
-        // The value query shows its own failure.
-        return connection->GetValue(sql).toString();
-    } catch (const std::exception &e) {
-        ShowFormError(QStringLiteral("Произошла ошибка при выполнении запроса!\r\n") + ExceptionText(e));
-        return QString();
-    }
+    if (name)
+        return *name;
+    ShowFormError(m_classifier->Errors().GetText());
+    m_classifier->Messages.Clear();
+    return QString();
 }
 
 void TFormGetAddress::RefreshLevels()
@@ -274,28 +284,31 @@ void TFormGetAddress::RefreshLevels()
     const TClassAddress &a = *m_address;
     if (IsNone(a.Region()) || a.Code().size() != 15)
         return;
-    // The code parts are digits only (the address keeps them so).
-    const QString nameFirst = QStringLiteral("select name||' '||sokr from city where city_id='");
-    const QString sokrFirst = QStringLiteral("select sokr||' '||name from city where city_id='");
-    auto show = [this](int level, const QString &code, const QString &sql) {
+    TAddressClassifier &classifier = Classifier();
+    auto show = [this, &classifier](int level, const QString &code, bool typeFirst) {
         EditIdLevel[level]->setText(code);
-        EditLevel[level]->setText(NameOf(sql + code + QStringLiteral("'")));
+        EditLevel[level]->setText(Shown(classifier.PlaceName(code, typeFirst)));
         EditLevel[level]->setCursorPosition(0);
     };
-    show(lvRegion, a.Region() + QStringLiteral("000000000"), nameFirst);
+    show(lvRegion, a.Region() + QStringLiteral("000000000"), false);
     if (!IsNone(a.District()))
-        show(lvDistrict, a.Region() + a.District() + QStringLiteral("000000"), nameFirst);
+        show(lvDistrict, a.Region() + a.District() + QStringLiteral("000000"), false);
     if (!IsNone(a.City()))
-        show(lvCity, a.Region() + a.District() + a.City() + QStringLiteral("000"), sokrFirst);
+        show(lvCity, a.Region() + a.District() + a.City() + QStringLiteral("000"), true);
     if (!IsNone(a.Settlement()))
-        show(lvSettlement, a.city_id(), sokrFirst);
+        show(lvSettlement, a.city_id(), true);
     if (!IsNone(a.street_id())) {
         EditIdLevel[lvStreet]->setText(a.Code());
-        EditLevel[lvStreet]->setText(NameOf(QStringLiteral("select sokr||' '||name from street where city_id='") +
-                                            a.city_id() + QStringLiteral("' and street_id='") + a.street_id() +
-                                            QStringLiteral("'")));
+        EditLevel[lvStreet]->setText(Shown(classifier.StreetName(a.city_id(), a.street_id())));
         EditLevel[lvStreet]->setCursorPosition(0);
     }
+}
+
+TAddressClassifier &TFormGetAddress::Classifier()
+{
+    m_classifier->SetConnection(m_address->Connection());
+    m_classifier->Messages.Clear();
+    return *m_classifier;
 }
 
 void TFormGetAddress::ShowAddress(bool reload)
@@ -361,32 +374,6 @@ QString TFormGetAddress::PickerCaption(int level) const
     return QStringLiteral("Просмотр справочника: ") + what;
 }
 
-QString TFormGetAddress::PickerStatement(int level) const
-{
-    const TClassAddress &a = *m_address;
-    switch (level) {
-    case lvRegion:
-        return kCityColumns + QStringLiteral("city_id<>'00000000000' and city_id like '__000000000'");
-    case lvDistrict:
-        return kCityColumns + QStringLiteral("city_id<>'") + a.Region() +
-               QStringLiteral("000000000' and city_id like '") + a.Region() + QStringLiteral("___000000'");
-    case lvCity:
-        return kCityColumns + QStringLiteral("city_id like '") + a.Region() + a.District() +
-               QStringLiteral("___000' and substring(city_id from 6 for 3)<>'000'");
-    case lvSettlement:
-        return kCityColumns + QStringLiteral("city_id like '") + a.Region() + a.District() + a.City() +
-               QStringLiteral("___' and substring(city_id from 9 for 3)<>'000'");
-    default:
-        return QStringLiteral(
-                   "select name, city_id, street_id, sokr, indx,street_npp,city_idm,street_idm,dateoper,datedel,"
-                   "dateins ,case when t.street_idm is not null then (select p.saddr from "
-                   "getaddr2(t.city_idm,t.street_idm,null,null) p)||' ['||t.city_idm||t.street_idm||']' end addrmain "
-                   ",case when t.datedel is not null then 'clRed' end colorfont ,case when t.street_idm is not null "
-                   "then 'clYellow' end colorbrush_addrmain from street t where city_id='") +
-               a.city_id() + QStringLiteral("'");
-    }
-}
-
 void TFormGetAddress::ActionSelectExecute(int level, bool fromButton)
 {
     if (level < 0 || level >= kLevels)
@@ -403,7 +390,12 @@ void TFormGetAddress::ActionSelectExecute(int level, bool fromButton)
             Ui().MessageDialog(QStringLiteral("Не выбрана область"), QString(), mbOK, mtCustom);
             return;
         }
-        if (NameOf(QStringLiteral("select first 1 city_id from city")).isEmpty()) {
+        const auto places = Classifier().HasPlaces();
+        if (!places) {
+            Shown(std::nullopt);
+            return;
+        }
+        if (!*places) {
             Ui().MessageDialog(QStringLiteral("Пустой справочник населенных пунктов!\r\nНеобходимо его загрузить."),
                                QString(), mbOK, mtCustom);
             return;
@@ -415,7 +407,12 @@ void TFormGetAddress::ActionSelectExecute(int level, bool fromButton)
             Ui().MessageDialog(QStringLiteral("Не выбран город или село\\поселок."), QString(), mbOK, mtCustom);
             return;
         }
-        if (NameOf(QStringLiteral("select first 1 city_id from street")).isEmpty()) {
+        const auto streets = Classifier().HasStreets();
+        if (!streets) {
+            Shown(std::nullopt);
+            return;
+        }
+        if (!*streets) {
             Ui().MessageDialog(QStringLiteral("Пустой справочник улиц!\r\nНеобходимо его загрузить"), QString(), mbOK,
                                mtCustom);
             return;
@@ -427,7 +424,7 @@ void TFormGetAddress::ActionSelectExecute(int level, bool fromButton)
     picker.setWindowTitle(caption);
     picker.FrGrid->UseColors = true;
     picker.FrGrid->AutoRefresh = false;
-    picker.FrGrid->SetSQL(PickerStatement(level));
+    picker.FrGrid->SetSQL(TAddressClassifier::PickerStatement(level, m_address->Code()));
     picker.FrGrid->SetOrderBy(QStringLiteral("1"));
     if (level == lvStreet) {
         picker.FrGrid->SetColumns({QStringLiteral("name"), QStringLiteral("sokr"), QStringLiteral("indx"),
@@ -749,63 +746,17 @@ void TFormGetAddress::SBHouseRangeClick()
 
 void TFormGetAddress::ReadHouseLines(const QStringList &lines)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    EditHouseRange->clear();
-    HouseList.clear();
-    int count = 0;
-    int rejected = 0;
-    for (const QString &raw : lines) {
-        const QString line = QString(raw).replace(blanks, QStringLiteral(" ")).trimmed().toUpper();
-        if (line.isEmpty())
-            continue;
-        ++count;
-        ++rejected;
-        const QString entry = TClassAddress::NormalizeHouseEntry(line);
-        if (entry.isEmpty())
-            continue;
-        if (entry == QLatin1String("0")) {
-            // The whole street: nothing else of the list matters.
-            HouseList = QStringList{entry};
-            count = static_cast<int>(lines.size());
-            rejected = count - 1;
-            break;
-        }
-        if (HouseList.contains(entry)) {
-            --count;
-            --rejected;
-            continue;
-        }
-        m_address->Messages.Clear();
-        const qsizetype dash = entry.indexOf(QLatin1Char('-'));
-        bool ok = false;
-        if (dash < 0) {
-            const qsizetype blank = entry.indexOf(QLatin1Char(' '));
-            ok = m_address->CheckHouse(blank < 0 ? entry : entry.left(blank),
-                                       blank < 0 ? QString() : entry.mid(blank + 1), true);
-        } else {
-            ok = m_address->CheckHouseRange(entry.left(dash), entry.mid(dash + 1));
-        }
-        if (!ok)
-            continue;
-        HouseList << entry;
-        --rejected;
-    }
+    const THouseList list = THouseList::Parse(lines);
+    HouseList = list.Entries;
     QString shown;
     for (const QString &entry : std::as_const(HouseList))
         shown += entry + QStringLiteral("; ");
     EditHouseRange->setText(shown);
     EditHouseRange->setCursorPosition(0);
     m_address->SetHouses(HouseList, false);
-
-    if (!HouseList.isEmpty() && HouseList.first() == QLatin1String("0"))
-        Ui().MessageDialog(QStringLiteral("Среди введенных адресов был указан\r\nномер дома 0 (вся "
-                                          "улица\\населенный пункт).\r\nДругие дома для этой улицы\\поселка вводить "
-                                          "не нужно."),
-                           QString(), mbOK, mtCustom);
-    else if (HouseList.isEmpty() && rejected > 0)
-        Ui().MessageDialog(QStringLiteral("Всего введено разных значений: ") + QString::number(count) +
-                               QStringLiteral("\r\nОтбраковано введенных адресов: ") + QString::number(rejected),
-                           QString(), mbOK, mtCustom);
+    const QString message = list.Message();
+    if (!message.isEmpty())
+        Ui().MessageDialog(message, QString(), mbOK, mtCustom);
 }
 
 void TFormGetAddress::SBHouseRangeHelpClick()

@@ -5,12 +5,14 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class TAddressClassifier;
 class TClassAddress;
 
 // The dialog in which one address of the classifier is put together:
@@ -93,9 +95,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString NameOf(const QString &sql);
+    // The classifier on the address's connection, its messages cleared.
+    TAddressClassifier &Classifier();
+    // The name looked up, or empty with the look-up's failure shown.
+    QString Shown(const std::optional<QString> &name);
     QString PickerCaption(int level) const;
-    QString PickerStatement(int level) const;
     void IndexKeyPress(QWidget *sender, QChar &key);
     void EditAllEnter(QWidget *edit);
     void EditAllExit(QWidget *edit);
@@ -103,5 +107,6 @@ private:
     int LevelOf(QWidget *widget) const;
 
     std::unique_ptr<TClassAddress> m_address;
+    std::unique_ptr<TAddressClassifier> m_classifier;
     bool m_laidOut = false;
 };

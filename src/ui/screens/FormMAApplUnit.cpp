@@ -228,19 +228,19 @@ void TFormMAAppl::BuildOperations()
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    NMarkUnprocessed = item(QStringLiteral("Пометить как необработанные"), [this] { NMarkExecute(0); });
-    NMarkProcessed = item(QStringLiteral("Пометить как обработанные"), [this] { NMarkExecute(1); });
-    NSetSector = item(QStringLiteral("Проставить участок для выделенных"), [this] { NSetSectorExecute(); });
-    NSetDate = item(QStringLiteral("Сменить дату заявления у выделенных"), [this] { NSetDateExecute(); });
+    NMarkUnprocessed = item(QStringLiteral("Пометить как &необработанные"), [this] { NMarkExecute(0); });
+    NMarkProcessed = item(QStringLiteral("Пометить как о&бработанные"), [this] { NMarkExecute(1); });
+    NSetSector = item(QStringLiteral("&Проставить участок для выделенных"), [this] { NSetSectorExecute(); });
+    NSetDate = item(QStringLiteral("Сменить &дату заявления у выделенных"), [this] { NSetDateExecute(); });
     NSetDetach =
-        item(QStringLiteral("Сменить тип заявки на \"Открепление\" у выделенных"), [this] { NSetDetachExecute(); });
+        item(QStringLiteral("Сменить &тип заявки на \"Открепление\" у выделенных"), [this] { NSetDetachExecute(); });
     menu->addSeparator();
     NUploadMerge =
-        item(QStringLiteral("Отгрузить заявления в файл для слияния (не в ФОМС!)"), [this] { NUploadExecute(2); });
+        item(QStringLiteral("&Отгрузить заявления в файл для слияния (не в ФОМС!)"), [this] { NUploadExecute(2); });
     NLoadMerge =
-        item(QStringLiteral("Загрузить данные по заявлениям из файла слияния"), [this] { NLoadMergeExecute(); });
+        item(QStringLiteral("&Загрузить данные по заявлениям из файла слияния"), [this] { NLoadMergeExecute(); });
     menu->addSeparator();
-    NUploadFoms = item(QStringLiteral("Выгрузить в файл для отправки в ФОМС"), [this] { NUploadExecute(1); });
+    NUploadFoms = item(QStringLiteral("&Выгрузить в файл для отправки в ФОМС"), [this] { NUploadExecute(1); });
     NMarkUnprocessed->setData(0);
     NMarkProcessed->setData(1);
     NUploadMerge->setData(2);
@@ -358,9 +358,10 @@ void TFormMAAppl::FormShow()
                                  QStringLiteral("По дате заявления"), QStringLiteral("По GUID заявления")});
     FrFilter->SetFilterFields({QStringLiteral("<F1>t.fam</F1><F2>t.im</F2><F3>t.ot</F3>"), QStringLiteral("t.npolis"),
                                QStringLiteral("t.d_at"), QStringLiteral("t.guid")});
-    // Names are searched as typed, apostrophes included (Д'АРТАНЬЯН).
+    // Names keep only what names are made of: letters, blanks, "-", "." and
+    // the apostrophe (Д'АРТАНЬЯН); a digit typed by mistake is dropped.
     FrFilter->SetFilterKinds(
-        {QStringLiteral("multi_s"), QStringLiteral("equal"), QStringLiteral("equal"), QStringLiteral("like")});
+        {QStringLiteral("trio"), QStringLiteral("equal"), QStringLiteral("equal"), QStringLiteral("like")});
     if (Settings) {
         bool ok = false;
         const int index = Settings->ReadParam(kForms, kFilterIndexKey).toInt(&ok);

@@ -210,14 +210,18 @@ void TFormSectorAddrHS::UpdateHouse(TFormGetAddress &dialog)
     TClassAddress &work = Address();
     const TClassAddress &chosen = dialog.Address();
     TSectorAddressBook &book = Book();
-    if (book.UpdateHouse(work.city_id(), work.street_id(), work.house(), work.ind_house(), chosen.city_id(),
-                         chosen.street_id(), chosen.house(), chosen.ind_house())) {
+    using TResult = TSectorAddressBook::THouseUpdate;
+    const TResult result = book.UpdateHouse(work.city_id(), work.street_id(), work.house(), work.ind_house(),
+                                            chosen.city_id(), chosen.street_id(), chosen.house(), chosen.ind_house());
+    if (result == TResult::Updated) {
         CommitOrFail(QStringLiteral("Ошибка при изменении адреса!\r\n"));
-    } else {
+    } else if (result == TResult::AlreadyThere) {
         if (TClassConnectionBase *connection = FrGrid->ExecConnection())
             connection->Rollback();
         Ui().MessageDialog(QStringLiteral("Данный адрес уже имеется в участке!"), QStringLiteral("Внимание"), mbOK,
                            mtWarning);
+    } else {
+        Fail(QStringLiteral("Ошибка при заполнении параметров!\r\n") + book.Errors().GetText());
     }
     work.Assign(&chosen);
 }

@@ -173,10 +173,22 @@ void TFormSectorReestr::ActionModifyExecute(int tag)
         m_sector->Lpu().Assign(&Lpu());
     }
     saved = EditSector(this, *m_sector, OperatorText);
+    if (saved && !saved->OldKey.isEmpty() && saved->OldKey != saved->guid)
+        m_renumbered.insert(saved->OldKey, saved->guid);
     if (saved)
         FrGrid->OpenAt({saved->guid});
     else
         FrGrid->OpenList(true);
+}
+
+QString TFormSectorReestr::RenumberedGuid(const QString &guid) const
+{
+    // A sector renumbered twice moved twice; the chain has no loop, as
+    // every renumbering makes a GUID never seen before.
+    QString current = guid;
+    for (qsizetype step = 0; step <= m_renumbered.size() && m_renumbered.contains(current); ++step)
+        current = m_renumbered.value(current);
+    return current;
 }
 
 void TFormSectorReestr::ActionDelExecute()

@@ -2,6 +2,7 @@
 
 #include "ui/screens/FormRegistryUnit.h"
 
+#include <QHash>
 #include <QStringList>
 #include <memory>
 
@@ -32,6 +33,10 @@ public:
     TClassSector &Sector() const { return *m_sector; }
     // Handed to the parameter dialog as the sector's operator.
     QString OperatorText;
+    // The GUID the sector of guid has now: a new type or number saved in
+    // this registry gives a sector a new GUID, and a window that shows the
+    // sector follows it. guid itself when it was not renumbered here.
+    QString RenumberedGuid(const QString &guid) const;
 
     void SetData(TComponent *component) override;
     // 0: the sectors of the institution (the only use there is).
@@ -61,4 +66,6 @@ public:
 private:
     bool m_configured = false;
     std::unique_ptr<TClassSector> m_sector;
+    // Old GUID to new, one entry per renumbering saved here.
+    QHash<QString, QString> m_renumbered;
 };

@@ -46,8 +46,16 @@ bool TFrameSelectSector::Select()
     form->OperatorText = OperatorText;
     if (!m_sector->guid.isEmpty())
         form->FrGrid->SetSavedKeys({m_sector->guid});
-    if (form->exec() != QDialog::Accepted || form->Sector().IsEmpty())
+    if (form->exec() != QDialog::Accepted || form->Sector().IsEmpty()) {
+        // The sector shown may have been renumbered meanwhile: it is shown
+        // under its new GUID, not lost with the old one.
+        const QString current = form->RenumberedGuid(m_sector->guid);
+        if (current != m_sector->guid) {
+            m_sector->Load(current);
+            UpdateView();
+        }
         return false;
+    }
     m_sector->Assign(&form->Sector());
     UpdateView();
     return true;

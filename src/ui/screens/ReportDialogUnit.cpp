@@ -5,7 +5,6 @@
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "reports/ClassReportParamUnit.h"
-#include "reports/ClassXLSUnit.h"
 #include "reports/SectorReportsUnit.h"
 #include "ui/framework/forms/FormFrameArrayUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
@@ -27,14 +26,6 @@ const QString kReportName = QStringLiteral("Список адресов учас
 void Refuse(const QString &text)
 {
     TClassCFDialog::ShowErrorBox(text, kErrorTitle);
-}
-
-// The report file starts as the blank form, so that a report that fails
-// halfway leaves a readable form rather than nothing.
-bool WriteBlankForm(const QString &templateFile, const QString &fileName)
-{
-    TClassXLS xls;
-    return xls.OpenWorkbook(templateFile) && xls.SaveAs(fileName) && QFileInfo::exists(fileName);
 }
 
 } // namespace
@@ -126,8 +117,9 @@ bool RunReportDialog(QWidget *owner, TComponent *connection, int kind, TClassSec
     params->TemplateFile = settings.TemplatesFolder + QLatin1Char('/') + QLatin1String(kReportTemplateName);
     params->Lpu().Assign(&FrLpu->Lpu());
     form.reset();
-    if (!WriteBlankForm(params->TemplateFile, fileName)) {
-        Refuse(QStringLiteral("Не удалось скопировать файл шаблона!"));
+    QString problem;
+    if (!CheckReportFiles(*params, &problem)) {
+        Refuse(problem);
         return false;
     }
     return kind == 2 ? BuildReportR2(*params) : BuildReportR1(*params);

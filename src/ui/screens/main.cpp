@@ -200,7 +200,7 @@ void TFormMain::BuildActions()
     ActionFilterSelect = newAction("ActionFilterSelect", QStringLiteral("Выбрать фильтр"), QKeySequence(Qt::Key_F8));
     ActionSelectSector = newAction("ActionSelectSector", QStringLiteral("Выбрать участок"), QKeySequence(Qt::Key_F11));
     ActionShowAll = newAction("ActionShowAll", QStringLiteral("Показать все участки"), QKeySequence(Qt::Key_F12));
-    ActionExit = newAction("ActionExit", QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
+    ActionExit = newAction("ActionExit", QStringLiteral("&Выход"), QKeySequence(Qt::ALT | Qt::Key_X));
 
     connect(ActionAdd, &QAction::triggered, this, [this] { ActionModifyExecute(0); });
     connect(ActionEdit, &QAction::triggered, this, [this] { ActionModifyExecute(1); });
@@ -241,53 +241,57 @@ void TFormMain::BuildMenus()
         return action;
     };
 
-    NFile = MainMenu->addMenu(QStringLiteral("Файл"));
+    NFile = MainMenu->addMenu(QStringLiteral("&Файл"));
     NFile->setObjectName(QStringLiteral("NFile"));
     NExit = ActionExit;
     NFile->addAction(NExit);
 
-    NOper = MainMenu->addMenu(QStringLiteral("Операции"));
+    NOper = MainMenu->addMenu(QStringLiteral("&Операции"));
     NOper->setObjectName(QStringLiteral("NOper"));
-    NAppl = item(NOper, "NAppl", QStringLiteral("Подача заявок о прикреплении по справкам"), QKeySequence(Qt::Key_F10));
+    NAppl =
+        item(NOper, "NAppl", QStringLiteral("&Подача заявок о прикреплении по справкам"), QKeySequence(Qt::Key_F10));
     NOper->addSeparator();
-    NSectorReestr = item(NOper, "NSectorReestr", QStringLiteral("Реестр участков"));
-    NDoctorReestr = item(NOper, "NDoctorReestr", QStringLiteral("Реестр врачей"));
-    NDeptReestr = item(NOper, "NDeptReestr", QStringLiteral("Реестр подразделений ЛПУ"));
+    NSectorReestr = item(NOper, "NSectorReestr", QStringLiteral("Реестр &участков"));
+    NDoctorReestr = item(NOper, "NDoctorReestr", QStringLiteral("Реестр в&рачей"));
+    NDeptReestr = item(NOper, "NDeptReestr", QStringLiteral("Реестр по&дразделений ЛПУ"));
+    NImportAddresses =
+        item(NOper, "NImportAddresses", QStringLiteral("Загрузить &адреса из файла..."), QKeySequence(Qt::Key_F5));
     NOper->addSeparator();
-    NExportMerge = item(NOper, "NExportMerge", QStringLiteral("Отгрузить участки в файл для слияния (не в ФОМС!)"));
-    NLoadMerge = item(NOper, "NLoadMerge", QStringLiteral("Загрузить данные по участкам из файла слияния"));
+    NExportMerge = item(NOper, "NExportMerge", QStringLiteral("&Отгрузить участки в файл для слияния (не в ФОМС!)"));
+    NLoadMerge = item(NOper, "NLoadMerge", QStringLiteral("&Загрузить данные по участкам из файла слияния"));
     NOper->addSeparator();
     NExportDoctDept =
-        item(NOper, "NExportDoctDept", QStringLiteral("В ФОМС: Выгрузить только обновления по врачам\\подр-ям"));
-    NExportAll = item(NOper, "NExportAll", QStringLiteral("В ФОМС: Выгрузить для отправки ВСЕ данные по участкам"));
+        item(NOper, "NExportDoctDept", QStringLiteral("В ФОМС: Выгрузить только о&бновления по врачам\\подр-ям"));
+    NExportAll = item(NOper, "NExportAll", QStringLiteral("В ФОМС: Выгрузить для отправки &ВСЕ данные по участкам"));
 
-    NService = MainMenu->addMenu(QStringLiteral("Сервис"));
+    NService = MainMenu->addMenu(QStringLiteral("Се&рвис"));
     NService->setObjectName(QStringLiteral("NService"));
-    NLoadRef = item(NService, "NLoadRef", QStringLiteral("Загрузка справочников"));
-    NBackup = item(NService, "NBackup", QStringLiteral("Выполнить резервирование БД"));
+    NLoadRef = item(NService, "NLoadRef", QStringLiteral("&Загрузка справочников"));
+    NBackup = item(NService, "NBackup", QStringLiteral("Выполнить &резервирование БД"));
     NService->addSeparator();
-    NCleanUp = item(NService, "NCleanUp", QStringLiteral("Очистка \"мусорных\" записей"));
-    NCheckXsd = item(NService, "NCheckXsd", QStringLiteral("Проверить файл по XSD-схеме"));
+    NCleanUp = item(NService, "NCleanUp", QStringLiteral("&Очистка \"мусорных\" записей"));
+    NCheckXsd = item(NService, "NCheckXsd", QStringLiteral("&Проверить файл по XSD-схеме"));
     NService->addSeparator();
-    NSettings = item(NService, "NSettings", QStringLiteral("Настройки"));
+    NSettings = item(NService, "NSettings", QStringLiteral("&Настройки"));
 
-    NReports = MainMenu->addMenu(QStringLiteral("Отчеты"));
+    NReports = MainMenu->addMenu(QStringLiteral("О&тчеты"));
     NReports->setObjectName(QStringLiteral("NReports"));
-    NReport1 = item(NReports, "NReport1", QStringLiteral("Список адресов на участке"));
-    NReport2 = item(NReports, "NReport2", QStringLiteral("Список неоптимизированных адресов"));
+    NReport1 = item(NReports, "NReport1", QStringLiteral("Список &адресов на участке"));
+    NReport2 = item(NReports, "NReport2", QStringLiteral("Список &неоптимизированных адресов"));
 
-    NHelpMenu = MainMenu->addMenu(QStringLiteral("Помощь"));
+    NHelpMenu = MainMenu->addMenu(QStringLiteral("&Помощь"));
     NHelpMenu->setObjectName(QStringLiteral("NHelpMenu"));
-    NHelp = item(NHelpMenu, "NHelp", QStringLiteral("Справка по участкам"), QKeySequence(Qt::Key_F1));
-    NHelpAppl = item(NHelpMenu, "NHelpAppl", QStringLiteral("Справка по заявлениям"));
-    NRemote = item(NHelpMenu, "NRemote", QStringLiteral("Удаленное управление"));
-    NAbout = item(NHelpMenu, "NAbout", QStringLiteral("О программе"));
+    NHelp = item(NHelpMenu, "NHelp", QStringLiteral("Справка по &участкам"), QKeySequence(Qt::Key_F1));
+    NHelpAppl = item(NHelpMenu, "NHelpAppl", QStringLiteral("Справка по &заявлениям"));
+    NRemote = item(NHelpMenu, "NRemote", QStringLiteral("Уда&ленное управление"));
+    NAbout = item(NHelpMenu, "NAbout", QStringLiteral("&О программе"));
 
     auto bind = [this](QAction *action, auto handler) { connect(action, &QAction::triggered, this, handler); };
     bind(NAppl, [this] { NApplClick(); });
     bind(NSectorReestr, [this] { NSectorReestrClick(); });
     bind(NDoctorReestr, [this] { NDoctorReestrClick(); });
     bind(NDeptReestr, [this] { NDeptReestrClick(); });
+    bind(NImportAddresses, [this] { NImportAddressesClick(); });
     bind(NExportMerge, [this] { ExportClick(1); });
     bind(NLoadMerge, [this] { NLoadMergeClick(); });
     bind(NExportDoctDept, [this] { ExportClick(3); });
@@ -511,15 +515,20 @@ void TFormMain::ReloadSector()
     UpdateSectorView();
 }
 
+void TFormMain::RefreshAfterChange()
+{
+    ReloadSector();
+    RefreshAddressLists();
+}
+
 void TFormMain::ActionSelectSectorExecute()
 {
     if (ShowAllSectors()) {
-        TClassCFDialog::MessageDialog(QStringLiteral("Снимите опцию \"Показать все участки\""), QString(), mbOK,
-                                      mtCustom);
+        Refuse(QStringLiteral("Снимите опцию \"Показать все участки\""));
         return;
     }
     if (Lpu().IsEmpty()) {
-        TClassCFDialog::MessageDialog(QStringLiteral("Необходимо выбрать ЛПУ!"), QString(), mbOK, mtCustom);
+        Refuse(QStringLiteral("Необходимо выбрать ЛПУ!"));
         return;
     }
     const QString previous = Sector().guid;
@@ -571,6 +580,11 @@ void TFormMain::PageControlChange()
 
 // --- the address operations ------------------------------------------------------------------
 
+void TFormMain::Refuse(const QString &text)
+{
+    TClassCFDialog::ShowWarningBox(text, QStringLiteral("Внимание"));
+}
+
 bool TFormMain::CheckLpuAndSector()
 {
     QString text;
@@ -582,7 +596,7 @@ bool TFormMain::CheckLpuAndSector()
         text = QStringLiteral("Необходимо выбрать участок!");
     if (text.isEmpty())
         return true;
-    TClassCFDialog::MessageDialog(text, QString(), mbOK, mtCustom);
+    Refuse(text);
     return false;
 }
 

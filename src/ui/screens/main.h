@@ -59,7 +59,8 @@ public:
     QAction *NSectorReestr = nullptr;
     QAction *NDoctorReestr = nullptr;
     QAction *NDeptReestr = nullptr;
-    QAction *NExportMerge = nullptr; // kind 1
+    QAction *NImportAddresses = nullptr; // F5, into the current sector
+    QAction *NExportMerge = nullptr;     // kind 1
     QAction *NLoadMerge = nullptr;
     QAction *NExportDoctDept = nullptr; // kind 3
     QAction *NExportAll = nullptr;      // kind 2
@@ -143,6 +144,8 @@ public:
     void NSectorReestrClick();
     void NDoctorReestrClick();
     void NDeptReestrClick();
+    // A list of addresses from a file into the current sector, previewed first.
+    void NImportAddressesClick();
     // kind 1: the merge file; 2: every sector to the fund; 3: only the
     // doctors and departments of the sectors to the fund.
     void ExportClick(int kind);
@@ -200,10 +203,18 @@ private:
     // The sector read again (a registry may have changed it) with the
     // chosen institution.
     void ReloadSector();
+    // After an operation of a menu item: a registry, a merge, a restore
+    // may have changed the chosen sector (its age category, doctor,
+    // department) or renumbered it, so it is read again before the lists
+    // refresh.
+    void RefreshAfterChange();
     // The sector, or what the show-all box shows instead.
     void UpdateSectorView();
     // A registry, the merge or a report needs an institution: the box when none.
     bool RequireLpu();
+    // A key or item refused for want of a selection: every such refusal
+    // is the same warning box, titled "Внимание".
+    static void Refuse(const QString &text);
     // A connection on the window's database for a service operation; null
     // (reason shown) when there is none.
     std::unique_ptr<TClassConnectionBase> MainConnection();

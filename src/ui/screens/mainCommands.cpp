@@ -3,6 +3,10 @@
 
 #include "ui/screens/main.h"
 
+#include "domain/SectorAddressImportUnit.h"
+#include "exchange/AddressListReaderUnit.h"
+#include "ui/screens/FormSectorAddrImportUnit.h"
+
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
 #include "database/dbf/ApolloDataSetUnit.h"
@@ -57,11 +61,6 @@ const QString kLpuListSql = QStringLiteral(
 // The setting that names the remote-help command of this workplace.
 const QString kRemoteHelpSetting = QStringLiteral("RemoteHelp");
 
-void ShowNoLpuBox()
-{
-    TClassCFDialog::ShowWarningBox(QStringLiteral("Не выбрано ЛПУ!"), QStringLiteral("Внимание"));
-}
-
 } // namespace
 
 int TFormMain::CountOf(const QString &sql)
@@ -79,7 +78,7 @@ bool TFormMain::RequireLpu()
 {
     if (!Lpu().IsEmpty())
         return true;
-    ShowNoLpuBox();
+    Refuse(QStringLiteral("Не выбрано ЛПУ!"));
     return false;
 }
 
@@ -136,7 +135,7 @@ void TFormMain::ShowLpuList()
 void TFormMain::NApplClick()
 {
     if (Lpu().IsEmpty()) {
-        TClassCFDialog::MessageDialog(QStringLiteral("Необходимо выбрать ЛПУ!"), QString(), mbOK, mtCustom);
+        Refuse(QStringLiteral("Необходимо выбрать ЛПУ!"));
         return;
     }
     const int sectors =
@@ -144,15 +143,13 @@ void TFormMain::NApplClick()
     if (sectors < 0)
         return;
     if (sectors == 0) {
-        TClassCFDialog::MessageDialog(
-            QStringLiteral("Не обнаружено ни одного участка для ЛПУ!\r\nКаждое новое заявление должно быть "
-                           "отнесено\r\nк какому-либо из них. Для продолжения работы\r\nпросмотрите список "
-                           "участков(F11) и внесите\r\nнеобходимые изменения."),
-            QString(), mbOK, mtCustom);
+        Refuse(QStringLiteral("Не обнаружено ни одного участка для ЛПУ!\r\nКаждое новое заявление должно быть "
+                              "отнесено\r\nк какому-либо из них. Для продолжения работы\r\nпросмотрите список "
+                              "участков(F11) и внесите\r\nнеобходимые изменения."));
         return;
     }
     RunApplications();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NSectorReestrClick()
@@ -165,9 +162,10 @@ void TFormMain::NSectorReestrClick()
     form->Lpu().Assign(&Lpu());
     form->OperatorText = Settings->OperatorId;
     form->exec();
+    if (!Sector().guid.isEmpty())
+        Sector().guid = form->RenumberedGuid(Sector().guid);
     form.reset();
-    ReloadSector();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NDoctorReestrClick()
@@ -175,7 +173,7 @@ void TFormMain::NDoctorReestrClick()
     if (!RequireLpu())
         return;
     TFormMADoctor::OpenDoctorRegistry(GetData(), Lpu(), QString(), true, this);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NDeptReestrClick()
@@ -183,7 +181,7 @@ void TFormMain::NDeptReestrClick()
     if (!RequireLpu())
         return;
     TFormMADept::OpenDeptRegistry(GetData(), Lpu(), QString(), true, this);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::ExportClick(int kind)
@@ -198,7 +196,7 @@ void TFormMain::ExportClick(int kind)
         return;
     }
     RunExport(kind);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NLoadMergeClick()
@@ -206,7 +204,7 @@ void TFormMain::NLoadMergeClick()
     if (!RequireLpu())
         return;
     RunMergeSectors();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 // --- Сервис -----------------------------------------------------------------------------------------
@@ -214,19 +212,19 @@ void TFormMain::NLoadMergeClick()
 void TFormMain::NLoadRefClick()
 {
     RunReferenceLoading();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NBackupClick()
 {
     RunBackup();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NCleanUpClick()
 {
     RunCleanUp();
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 void TFormMain::NCheckXsdClick()
@@ -262,7 +260,7 @@ void TFormMain::ReportClick(int number)
         return;
     }
     RunReport(number);
-    RefreshAddressLists();
+    RefreshAfterChange();
 }
 
 // --- the screens of the items -----------------------------------------------------------------------
@@ -334,9 +332,45 @@ void TFormMain::RemindBackup()
     if (!main)
         return;
     TClassBackup backup(*Settings, *main);
-    backup.RefreshLists = [this] { RefreshAddressLists(); };
+    backup.RefreshLists = [this] { RefreshAfterChange(); };
     backup.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
     backup.BackupReminder();
+}
+
+void TFormMain::NImportAddressesClick()
+{
+    if (!CheckLpuAndSector())
+        return;
+    TFileDialogRequest request;
+    request.title = QStringLiteral("Загрузить адреса из файла");
+    request.filter = QStringLiteral("Списки адресов (CSV, TXT, XLSX, ODS)|*.csv;*.txt;*.xlsx;*.ods|Все файлы|*.*");
+    const QString file = Ui().AskFile(request);
+    if (file.isEmpty())
+        return;
+    std::unique_ptr<TClassConnectionBase> connection = MainConnection();
+    if (!connection)
+        return;
+    TAddressListReader reader;
+    QList<TAddressListRow> rows;
+    if (!reader.Read(file, rows)) {
+        Ui().MessageDialog(reader.Error(), QStringLiteral("Ошибка"), mbOK, mtError);
+        return;
+    }
+    TSectorAddressImport import(connection.get());
+    import.Guid = Sector().guid;
+    import.LpuCode = Lpu().CodeAsInt();
+    import.Atp = Sector().atp;
+    import.OperatorId = Settings->OperatorId;
+    if (!import.Prepare(rows)) {
+        Ui().MessageDialog(import.Errors().GetText(), QStringLiteral("Ошибка"), mbOK, mtError);
+        return;
+    }
+    TFormSectorAddrImport preview(this);
+    preview.SetData(GetData());
+    preview.SetImport(&import, QStringLiteral("Файл: ") + file + QStringLiteral(" (") + reader.Format() +
+                                   QStringLiteral(")\r\nУчасток: ") + Sector().GetCaption(1));
+    if (preview.exec() == mrOk)
+        RefreshAddressLists();
 }
 
 std::unique_ptr<TClassConnectionBase> TFormMain::MainConnection()

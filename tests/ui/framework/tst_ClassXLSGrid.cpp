@@ -2,6 +2,8 @@
 // Firebird table, the workbook read back by openpyxl.
 
 #include "database/ClassConnectionBaseUnit.h"
+#include "support/FullDiskUnit.h"
+#include "support/NotAFileUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "support/XlsxPeerUnit.h"
@@ -11,6 +13,8 @@
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
 
+#include <QDir>
+#include <QUuid>
 #include <QtTest>
 
 namespace {
@@ -125,6 +129,7 @@ private Q_SLOTS:
         QCOMPARE(peer.Text("Sheet1", "E3"), QStringLiteral("007"));
         QCOMPARE(peer.Cell("Sheet1", "E3").value("t").toString(), QStringLiteral("s"));
         QCOMPARE(peer.Text("Sheet1", "C6"), QStringLiteral("=1+1"));
+        QCOMPARE(peer.Cell("Sheet1", "C6").value("t").toString(), QStringLiteral("s"));
         QCOMPARE(peer.Cell("Sheet1", "D3").value("t").toString(), QStringLiteral("n"));
         QCOMPARE(peer.Text("Sheet1", "D3"), QStringLiteral("1234.5"));
         QCOMPARE(peer.Cell("Sheet1", "D3").value("fmt").toString(), QStringLiteral("# ##0.00"));
@@ -200,6 +205,84 @@ private Q_SLOTS:
         QCOMPARE(peer.Text("Sheet1", "D1"), QStringLiteral("Адрес|Улица"));
         QVERIFY(peer.Text("Sheet1", "E1").isEmpty());
         QCOMPARE(peer.Text("Sheet1", "A2"), QStringLiteral("007"));
+    }
+
+    // Whatever a row's text begins with, the cell holds that text: a grid
+    // shows names from reference and merge files and what users typed.
+    // clang-format off
+    void textsNeverBecomeFormulas_data()
+    {
+        QTest::addColumn<QString>("street");
+        QTest::newRow("sum")       << "=1+1";
+        QTest::newRow("link")      << "=HYPERLINK(\"http://x.ru\",\"Л\")";
+        QTest::newRow("plus")      << "+7(4932)";
+        QTest::newRow("at")        << "@SUM(A1)";
+    }
+    // clang-format on
+    void textsNeverBecomeFormulas()
+    {
+        QFETCH(QString, street);
+        auto c = TClassConnectionBase::CreateFor(&m_db->Database());
+        c->SetSQL(QStringLiteral("update t_place set street=:s where id=4"));
+        c->SetParamValue(street, QStringLiteral("s"));
+        QVERIFY2(c->Execute() && c->Commit(), qPrintable(c->Errors().GetText()));
+        m_frame->OpenList(false);
+        TXlsxPeer peer;
+        QCOMPARE(Export(true, peer), kRows.size());
+        QCOMPARE(peer.Text("Sheet1", "C6"), street);
+        QCOMPARE(peer.Cell("Sheet1", "C6").value("t").toString(), QStringLiteral("s"));
+    }
+
+    // Only a file is replaced: a folder, a pipe or a device under the name
+    // is refused with the reason and stays what it was.
+    void targetThatIsNotAFile_data() { NotAFile::AddRows(); }
+    void targetThatIsNotAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, what);
+        QString why;
+        if (!NotAFile::Make(kind, File(), &why))
+            QSKIP(qPrintable(why));
+        const QString before = NotAFile::Identity(File());
+        QCOMPARE(TClassXLSGrid::ExportGrid(*m_frame, File(), -1, false, 1, 1, true), -1);
+        QVERIFY2(TClassXLSGrid::LastError().contains(what + QStringLiteral(", а не файл")),
+                 qPrintable(TClassXLSGrid::LastError()));
+        QCOMPARE(NotAFile::Identity(File()), before);
+    }
+
+    // A disk that fills up: the earlier file stays, nothing is left beside
+    // it, and the reason is the full disk with its folder.
+    void fullDiskKeepsTheEarlierFile()
+    {
+        TFullDisk disk;
+        QString why;
+        if (!disk.Mount(&why, 256))
+            QSKIP(qPrintable(why));
+        auto c = TClassConnectionBase::CreateFor(&m_db->Database());
+        c->SetSQL(QStringLiteral("insert into t_place values (:id, 'Город', :street, 1, '001')"));
+        for (int id = 100; id < 3100; ++id) {
+            c->SetParamValue(id, QStringLiteral("id"));
+            c->SetParamValue(QUuid::createUuid().toString(QUuid::Id128).left(30), QStringLiteral("street"));
+            QVERIFY2(c->Execute(), qPrintable(c->Errors().GetText()));
+        }
+        QVERIFY(c->Commit());
+        m_frame->OpenList(false);
+        const QString target = disk.File(QStringLiteral("grid.xlsx"));
+        {
+            QFile earlier(target);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("the earlier export");
+        }
+        QVERIFY(disk.Fill(8192));
+        QCOMPARE(TClassXLSGrid::ExportGrid(*m_frame, target, -1, false, 1, 1, true), -1);
+        QVERIFY2(TClassXLSGrid::LastError().contains(QStringLiteral("Диск заполнен: нет свободного места в папке ") +
+                                                     QDir::cleanPath(disk.Path())),
+                 qPrintable(TClassXLSGrid::LastError()));
+        QFile after(target);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), QByteArray("the earlier export"));
+        QCOMPARE(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral(".fill"), QStringLiteral("grid.xlsx")}));
     }
 
     // The frame's "Перенести в Excel  все" writes through the export and

@@ -119,8 +119,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("full disk")        << "full disk"        << "Нет свободного места на устройстве";
-        QTest::newRow("almost full disk") << "almost full disk" << "Нет свободного места на устройстве";
+        QTest::newRow("full disk")        << "full disk"        << "Диск заполнен: нет свободного места в папке %1";
+        QTest::newRow("almost full disk") << "almost full disk" << "Диск заполнен: нет свободного места в папке %1";
         QTest::newRow("directory")        << "directory"        << "Это папка, а не файл";
         QTest::newRow("read-only folder") << "read-only folder" << "Доступ запрещён";
     }
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!saved);
         QCOMPARE(error, QStringLiteral("Не удалось сохранить положение окна в файле:\r\n") + ini +
-                            QStringLiteral("\r\n") + reason);
+                            QStringLiteral("\r\n") + (full ? reason.arg(QDir::cleanPath(folder)) : reason));
         if (place == QLatin1String("directory"))
             QVERIFY(QFileInfo(ini).isDir());
         else

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool WriteFile(const QString &path, const QByteArray &bytes = "old")
@@ -149,7 +151,11 @@ private Q_SLOTS:
         QCOMPARE(shown[1].title, QStringLiteral("Замена файла"));
         QCOMPARE(shown[1].text, QStringLiteral("Файл уже существует, заменить?"));
         QCOMPARE(shown[1].buttons, TMsgDlgButtons(mbOK | mbCancel));
-        QCOMPARE(QFile::exists(existing), !replaced);
+        // Agreed or not, the file stays as it was: the report that replaces
+        // it does so only once it is whole.
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
         QCOMPARE(frame.FileName, replaced ? existing : previous);
     }
 
@@ -181,6 +187,23 @@ private Q_SLOTS:
         QCOMPARE(ui.Shown[1].text, QStringLiteral("\r\nНевозможно заменить файл:\r\n") + busy +
                                        QStringLiteral("\r\nВозможно он используется"));
         QVERIFY(QFileInfo(busy).isDir());
+    }
+
+    void replaceOfAPipeIsRefused()
+    {
+        // Deleting it would let the report take a pipe's place.
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("pipe.xlsx"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        TScriptedUi ui;
+        ui.Answers.enqueue(mrOk);
+        QVERIFY(!TFrameDialog::ConfirmReplace(pipe));
+        QCOMPARE(ui.Shown.size(), 2);
+        QCOMPARE(ui.Shown[1].text, QStringLiteral("\r\nНевозможно заменить файл:\r\n") + pipe +
+                                       QStringLiteral("\r\nВозможно он используется"));
+        struct stat st = {};
+        QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &st) == 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void replaceOfAMissingFileAsksNothing()

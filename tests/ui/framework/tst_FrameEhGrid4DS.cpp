@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Rows 1..count of t_grid: id, a name, a status among three, and a group
@@ -810,6 +812,9 @@ private Q_SLOTS:
         ui.Files.enqueue(folder + QStringLiteral("Другой.xlsx"));
         f.frame->NToExcelSelected->trigger();
         QCOMPARE(f.frame->StatusText(2), QStringLiteral("ОШИБКА ПРИ ОТГРУЗКЕ!!!"));
+        // The reason, which the status line has no room for, in a box.
+        QCOMPARE(ui.Shown.last().text, QStringLiteral("ОШИБКА ПРИ ОТГРУЗКЕ!!!\r\nКнига не записана."));
+        QCOMPARE(ui.Shown.last().dlgType, mtError);
         QCOMPARE(f.frame->SelectedCount(), 1);
         TFrameEhGrid4DS::DocumentOpener() = nullptr;
     }
@@ -862,6 +867,38 @@ private Q_SLOTS:
         QFile written(target);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), replaced ? QByteArray("new") : QByteArray("old"));
+    }
+
+    // Only a file can be replaced: a pipe under the name is refused even
+    // when the user agrees, and stays a pipe.
+    void excelOverSomethingNotAFile()
+    {
+        TScriptedUi ui;
+        TGridFixture f;
+        QVERIFY2(f.Init(10), qPrintable(f.error));
+        f.Configure();
+        f.frame->OpenList(true);
+        const QString folder = f.db.Folder().Path() + QStringLiteral("Отчеты/");
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("Список.xlsx");
+        QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+        int writes = 0;
+        TFrameEhGrid4DS::ExcelWriter() = [&](TFrameEhGrid4DS &, const QString &, bool) {
+            ++writes;
+            return true;
+        };
+        ui.Files.enqueue(target);
+        ui.Answers.enqueue(mrYes);
+        f.frame->NToExcelAll->trigger();
+        TFrameEhGrid4DS::ExcelWriter() = nullptr;
+
+        QCOMPARE(writes, 0);
+        QCOMPARE(ui.Shown.size(), 3);
+        QCOMPARE(ui.Shown[2].text,
+                 QStringLiteral("Не удалось удалить существующий файл!\r\nВозможно он используется."));
+        struct stat st = {};
+        QVERIFY(::lstat(QFile::encodeName(target).constData(), &st) == 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 };
 

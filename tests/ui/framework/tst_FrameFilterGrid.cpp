@@ -143,6 +143,11 @@ private Q_SLOTS:
                                            << "ИВ1  ПЕТ"
                                            << " and t.fam like 'ИВ%' and t.im like 'ПЕТ%'"
                                            << "ИВ ПЕТ";
+        QTest::newRow("trio keeps the apostrophe") << "trio"
+                                                   << "<F1>t.fam</F1><F2>t.im</F2><F3>t.ot</F3>"
+                                                   << "Д'АРТ2 Ш_%"
+                                                   << " and t.fam like 'Д''АРТ%' and t.im like 'Ш%'"
+                                                   << "Д'АРТ Ш";
         QTest::newRow("noop is fixed") << "noop"
                                        << " and t.closed=0"
                                        << "ЧТО-ТО"

@@ -71,6 +71,39 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Подтверждение"));
     }
 
+    // A box given no title takes the one of its kind; a plain message
+    // speaks for the program by its name, never by the file name of the
+    // executable.
+    // clang-format off
+    void untitledBoxesTakeTheirKindsTitle_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("plain message") << int(mtCustom)       << "Кварсель"       << int(QMessageBox::NoIcon);
+        QTest::newRow("warning")       << int(mtWarning)      << "Предупреждение" << int(QMessageBox::Warning);
+        QTest::newRow("error")         << int(mtError)        << "Ошибка"         << int(QMessageBox::Critical);
+        QTest::newRow("information")   << int(mtInformation)  << "Информация"     << int(QMessageBox::Information);
+    }
+    // clang-format on
+    void untitledBoxesTakeTheirKindsTitle()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        TWidgetsUi ui;
+        QString shownTitle;
+        int shownIcon = -1;
+        WhenBoxShows([&](QMessageBox *box) {
+            shownTitle = box->windowTitle();
+            shownIcon = box->icon();
+            ButtonWithText(box, QStringLiteral("OK"))->click();
+        });
+        QCOMPARE(ui.MessageDialog(QStringLiteral("Текст"), QString(), mbOK, TMsgDlgType(kind)), int(mrOk));
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(shownIcon, icon);
+    }
+
     void mainWindowWhenNothingIsActive()
     {
         QMainWindow main;

@@ -11,6 +11,7 @@
 #include "ui/screens/FormGetAddressUnit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QToolButton>
@@ -69,6 +70,56 @@ private Q_SLOTS:
         QCOMPARE(dialog.EditLevel[TFormGetAddress::lvSettlement]->text(), QStringLiteral("с Луговое"));
         QCOMPARE(dialog.EditIdLevel[TFormGetAddress::lvStreet]->text(), dialog.Address().Code());
         QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
+    }
+
+    // The caption of the field with the focus turns bold and navy; it
+    // still fits its place then.
+    // clang-format off
+    void captionOfTheFocusedFieldFits_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("region")       << "EditReg";
+        QTest::newRow("street")       << "EditStreet";
+        QTest::newRow("house")        << "EditHouse";
+        QTest::newRow("house list")   << "EditHouseRange";
+        QTest::newRow("postal index") << "EditPostIndex";
+    }
+    // clang-format on
+    void captionOfTheFocusedFieldFits()
+    {
+        QFETCH(QString, field);
+        TFormGetAddress dialog;
+        dialog.SetData(&m_fx.Database());
+        dialog.Address().PostIndexEnabled = true;
+        dialog.Address().SetFlatEnabled(false);
+        dialog.Address().SetHouseListMode(true);
+        QString caption;
+        bool bold = false;
+        int needed = 0;
+        int given = 0;
+        TModalDriver driver;
+        driver.Then([&](QWidget *modal) {
+            auto *edit = modal->findChild<QLineEdit *>(field);
+            QVERIFY(edit);
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            QLabel *label = nullptr;
+            for (QLabel *candidate : modal->findChildren<QLabel *>())
+                if (candidate->parentWidget() == edit->parentWidget() && !candidate->text().startsWith('/') &&
+                    (!label || candidate->x() < label->x()))
+                    label = candidate;
+            QVERIFY(label);
+            label->ensurePolished();
+            caption = label->text();
+            bold = label->font().bold();
+            needed = label->fontMetrics().horizontalAdvance(caption);
+            given = label->contentsRect().width();
+            Press(Qt::Key_Escape);
+        });
+        dialog.exec();
+        QVERIFY(!driver.TimedOut);
+        QVERIFY2(bold, qPrintable(caption));
+        QVERIFY2(needed <= given, qPrintable(QStringLiteral("%1: %2 > %3").arg(caption).arg(needed).arg(given)));
     }
 
     // clang-format off

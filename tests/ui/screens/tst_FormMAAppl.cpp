@@ -9,11 +9,14 @@
 #include "support/DomainFixtureUnit.h"
 #include "support/ExchangePeersUnit.h"
 #include "support/KeyboardUnit.h"
+#include "support/MnemonicsUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "ui/framework/frames/FrameBaseComboUnit.h"
 #include "ui/framework/frames/FrameBaseEditUnit.h"
+#include "ui/framework/frames/FrameButtonMenuUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
+#include "ui/framework/grid/GridViewUnit.h"
 #include "ui/framework/list/FrameFilterGridUnit.h"
 #include "ui/framework/period/FrameSelectDatePeriodUnit.h"
 #include "ui/screens/FormMAApplUnit.h"
@@ -23,6 +26,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 
@@ -128,6 +133,8 @@ private Q_SLOTS:
         QTest::newRow("surname")                  << "quick:0:иван"             << "1,4";
         QTest::newRow("surname and name")         << "quick:0:иванов иван"      << "1";
         QTest::newRow("surname with apostrophe")  << "quick:0:д'арт"            << "2";
+        QTest::newRow("a digit typed in a name")  << "quick:0:петр1 ан"         << "3";
+        QTest::newRow("apostrophe and a digit")   << "quick:0:д'арт5 ш"         << "2";
         QTest::newRow("policy number")            << "quick:1:333"              << "3";
         QTest::newRow("application date")         << "quick:2:30.04.2024"       << "3";
         QTest::newRow("unprocessed Petrova")      << "status:1;quick:0:петр"    << "3";
@@ -187,6 +194,64 @@ private Q_SLOTS:
         QVERIFY2(m_fx.Ui().ShownTexts().isEmpty(), qPrintable(m_fx.ShownText()));
         QCOMPARE(seen, shown);
         QCOMPARE(cleared, QStringLiteral("1,2,3,4"));
+    }
+
+    // The operations menu: every item has its letter, none twice, the texts
+    // read as they always have; Alt+О opens it and a letter runs an item.
+    void operationsByTheirLetters()
+    {
+        QVERIFY2(m_fx.Run({Appl(1, 0, 1, "null", "2024-06-01", "1", "7", "null", "ИВАНОВ", "ИВАН", "111")}),
+                 qPrintable(m_fx.Error));
+        QStringList marked;
+        QString button;
+        bool opened = false;
+        WithList([&](TFormMAAppl &form) {
+            button = form.FrButtonOper->SBOper->text();
+            marked = Mnemonics::Texts(*form.FrButtonOper->FramePM);
+            form.FrGrid->FrameGrid->setFocus();
+            Mnemonics::Press(&form, QChar(u'о'), true);
+            QTRY_VERIFY(form.FrButtonOper->FramePM->isVisible());
+            opened = true;
+            // "Пометить как необработанные": its question, answered no.
+            Mnemonics::Press(form.FrButtonOper->FramePM, QChar(u'н'), false);
+            QTRY_VERIFY(!m_fx.Ui().Shown.isEmpty());
+        });
+        QVERIFY(opened);
+        QCOMPARE(Mnemonics::Plain(button), QStringLiteral("Операции"));
+        QCOMPARE(Mnemonics::Letter(button), QChar(u'О'));
+        QCOMPARE(Mnemonics::Plain(marked),
+                 QStringList(
+                     {"Пометить как необработанные", "Пометить как обработанные", "Проставить участок для выделенных",
+                      "Сменить дату заявления у выделенных", "Сменить тип заявки на \"Открепление\" у выделенных",
+                      "Отгрузить заявления в файл для слияния (не в ФОМС!)",
+                      "Загрузить данные по заявлениям из файла слияния", "Выгрузить в файл для отправки в ФОМС"}));
+        const QStringList faults = Mnemonics::Faults(marked);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(m_fx.Ui().Shown.value(0).text.startsWith(
+                     QStringLiteral("Выбранные записи будут помечены как\r\nнеобработанные.")),
+                 qPrintable(m_fx.ShownText()));
+    }
+
+    // The longest period the date field shows stands whole in it, however
+    // narrow the window is made.
+    void applicationDateShowsAWholePeriod()
+    {
+        QString shown;
+        int needed = 0;
+        int room = 0;
+        WithList([&](TFormMAAppl &form) {
+            form.AF_FrDate->SetPeriod(QDate(2026, 12, 31), QDate(2026, 12, 1));
+            form.resize(200, 200);
+            QTRY_VERIFY(form.width() < 1180);
+            QLineEdit *edit = form.AF_FrDate->EditFrame;
+            shown = edit->text();
+            needed = edit->fontMetrics().horizontalAdvance(shown);
+            // The edit keeps a margin of 2 each side of its text.
+            const QMargins margins = edit->textMargins();
+            room = edit->contentsRect().width() - 4 - margins.left() - margins.right();
+        });
+        QCOMPARE(shown, QStringLiteral("с 01.12.2026 по 31.12.2026"));
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(room)));
     }
 
     // A thousand marked applications become processed by one change, and

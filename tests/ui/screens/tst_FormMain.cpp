@@ -12,17 +12,24 @@
 #include "foundation/CodecUnit.h"
 #include "startup/ProgramEntryUnit.h"
 #include "startup/dmod.h"
+#include "support/KeyboardUnit.h"
+#include "support/MergeFilesUnit.h"
+#include "support/MnemonicsUnit.h"
 #include "support/ModalDriverUnit.h"
 #include "support/RegistryWorldUnit.h"
 #include "support/ScriptedUiUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "support/TestPathsUnit.h"
 #include "ui/framework/WidgetsUiUnit.h"
+#include "ui/framework/forms/FormFrameArrayUnit.h"
 #include "ui/framework/forms/FormInfoViewUnit.h"
+#include "ui/framework/frames/FrameBaseEditUnit.h"
+#include "ui/framework/frames/FrameBaseFrameArrayUnit.h"
 #include "ui/framework/grid/FrameEhGrid4DSUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
 #include "ui/framework/list/FormGridViewUnit.h"
+#include "ui/screens/FormSectUnionUnit.h"
 #include "ui/screens/FormSectorAddrHSUnit.h"
 #include "ui/screens/FormSectorReestrUnit.h"
 #include "ui/screens/FrameSelectLpuUnit.h"
@@ -35,6 +42,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -106,6 +115,35 @@ QStringList Column(TFrameEhGrid4DS &grid, const QString &field)
     for (int r = 0; r < grid.FrameDataSource->rowCount(); ++r)
         values << grid.FrameDataSource->index(r, column).data().toString();
     return values;
+}
+
+// A key to the focused control of the modal window, made active first:
+// right after a nested window closed its shortcuts would miss the key.
+void PressInModal(int key)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && !modal->isActiveWindow()) {
+        modal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(modal));
+    }
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : modal, Qt::Key(key));
+}
+
+// A sector of a merge file of institution 5 (type 1), with its age category.
+MergeFiles::TLeaves MergedSector(const QString &guid, int number, const QString &name, int atp)
+{
+    return {{"MCOD", "5"},
+            {"IDSECT", QString::number(number)},
+            {"NAMESECT", name},
+            {"SECTYPE", "1"},
+            {"ATP", QString::number(atp)},
+            {"NUMEXPORT", "0"},
+            {"DEFSECT", ""},
+            {"GUID", guid},
+            {"DOCT_SS", TRegistryWorld::kDoctor},
+            {"DEPT_ID", "1"},
+            {"DO_LPU", "2024-03-01T08:00:00"}};
 }
 
 // The date of the last backup as the settings keep it.
@@ -687,6 +725,266 @@ private Q_SLOTS:
                      qPrintable(table));
         QCOMPARE(m_fx.Rows(QStringLiteral("select count(*) from city where city_id not starting with '37'")),
                  QStringList{QStringLiteral("0")});
+    }
+
+    // Every menu of the bar and every item of its menus has its letter,
+    // none twice in one menu, and reads as it always has.
+    // clang-format off
+    void menusHaveTheirLetters_data()
+    {
+        QTest::addColumn<QString>("menu"); // the menu's object name; empty: the bar
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("the bar") << "" << QStringList{"Файл", "Операции", "Сервис", "Отчеты", "Помощь"};
+        QTest::newRow("Файл") << "NFile" << QStringList{"Выход"};
+        QTest::newRow("Операции") << "NOper" << QStringList{
+            "Подача заявок о прикреплении по справкам", "Реестр участков", "Реестр врачей",
+            "Реестр подразделений ЛПУ", "Загрузить адреса из файла...",
+            "Отгрузить участки в файл для слияния (не в ФОМС!)",
+            "Загрузить данные по участкам из файла слияния", "В ФОМС: Выгрузить только обновления по врачам\\подр-ям",
+            "В ФОМС: Выгрузить для отправки ВСЕ данные по участкам"};
+        QTest::newRow("Сервис") << "NService" << QStringList{
+            "Загрузка справочников", "Выполнить резервирование БД", "Очистка \"мусорных\" записей",
+            "Проверить файл по XSD-схеме", "Настройки"};
+        QTest::newRow("Отчеты") << "NReports" << QStringList{
+            "Список адресов на участке", "Список неоптимизированных адресов"};
+        QTest::newRow("Помощь") << "NHelpMenu" << QStringList{
+            "Справка по участкам", "Справка по заявлениям", "Удаленное управление", "О программе"};
+    }
+    // clang-format on
+    void menusHaveTheirLetters()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, texts);
+        auto form = MakeObject<TFormMain>();
+        QStringList marked;
+        if (menu.isEmpty()) {
+            marked = Mnemonics::Texts(*form->MainMenu);
+        } else {
+            auto *items = form->findChild<QMenu *>(menu);
+            QVERIFY(items);
+            marked = Mnemonics::Texts(*items);
+        }
+        QCOMPARE(Mnemonics::Plain(marked), texts);
+        const QStringList faults = Mnemonics::Faults(marked);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // clang-format off
+    void altAndALetterOpensAMenu_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("Файл")     << "NFile"     << "ф";
+        QTest::newRow("Операции") << "NOper"     << "о";
+        QTest::newRow("Сервис")   << "NService"  << "р";
+        QTest::newRow("Отчеты")   << "NReports"  << "т";
+        QTest::newRow("Помощь")   << "NHelpMenu" << "п";
+    }
+    // clang-format on
+    // Alt and the letter of a menu open it, from wherever the focus is;
+    // Esc closes it again.
+    void altAndALetterOpensAMenu()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, letter);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QStringLiteral("0"));
+        auto form = Start();
+        auto *items = form->findChild<QMenu *>(menu);
+        QVERIFY(items);
+        form->FormHS->FrGrid->FrameGrid->setFocus();
+        QTRY_VERIFY(form->FormHS->FrGrid->FrameGrid->hasFocus());
+        Mnemonics::Press(form.get(), letter.at(0), true);
+        QTRY_VERIFY(items->isVisible());
+        QTest::keyClick(items, Qt::Key_Escape);
+        QTRY_VERIFY(!items->isVisible());
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
+    }
+
+    // Alt pressed and released alone marks the first menu of the bar; the
+    // arrows walk on, Enter opens the menu marked, Esc leaves the bar.
+    void altAloneMarksTheFirstMenu()
+    {
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QStringLiteral("0"));
+        auto form = Start();
+        form->FormHS->FrGrid->FrameGrid->setFocus();
+        QTRY_VERIFY(form->FormHS->FrGrid->FrameGrid->hasFocus());
+        QVERIFY(form->MainMenu->activeAction() == nullptr);
+        Press(form.get(), Qt::Key_Alt);
+        QTRY_VERIFY(form->MainMenu->activeAction() == form->NFile->menuAction());
+        QTest::keyClick(form->MainMenu, Qt::Key_Right);
+        QCOMPARE(form->MainMenu->activeAction(), form->NOper->menuAction());
+        QTest::keyClick(form->MainMenu, Qt::Key_Return);
+        QTRY_VERIFY(form->NOper->isVisible());
+        QTest::keyClick(form->NOper, Qt::Key_Escape);
+        QTRY_VERIFY(!form->NOper->isVisible());
+        QTest::keyClick(form->MainMenu, Qt::Key_Escape);
+        QTRY_VERIFY(form->MainMenu->activeAction() == nullptr);
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
+    }
+
+    // In an open menu the letter of an item runs it: Alt+П, З is the help
+    // of the applications.
+    void aLetterInAnOpenMenuRunsItsItem()
+    {
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QStringLiteral("0"));
+        auto form = Start();
+        Mnemonics::Press(form.get(), QChar(u'п'), true);
+        QTRY_VERIFY(form->NHelpMenu->isVisible());
+        Mnemonics::Press(form->NHelpMenu, QChar(u'з'), false);
+        QTRY_COMPARE(m_fx.Ui().InfoViews.size(), size_t(1));
+        QCOMPARE(m_fx.Ui().InfoViews.front()->caption, QStringLiteral("Справка по заявлениям"));
+        QTRY_VERIFY(!form->NHelpMenu->isVisible());
+    }
+
+    // clang-format off
+    void refusalsAreWarnings_data()
+    {
+        QTest::addColumn<QString>("lpu");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        const QString noSectors = QStringLiteral(
+            "Не обнаружено ни одного участка для ЛПУ!\r\nКаждое новое заявление должно быть отнесено\r\nк "
+            "какому-либо из них. Для продолжения работы\r\nпросмотрите список участков(F11) и внесите\r\n"
+            "необходимые изменения.");
+        QTest::newRow("F10 without an institution") << ""  << int(Qt::Key_F10) << "Необходимо выбрать ЛПУ!";
+        QTest::newRow("F10 without sectors")        << "1" << int(Qt::Key_F10) << noSectors;
+        QTest::newRow("F11 without an institution") << ""  << int(Qt::Key_F11) << "Необходимо выбрать ЛПУ!";
+        QTest::newRow("F2 without a sector")        << "5" << int(Qt::Key_F2)  << "Необходимо выбрать участок!";
+        QTest::newRow("F3 without an institution")  << ""  << int(Qt::Key_F3)  << "Необходимо выбрать ЛПУ!";
+    }
+    // clang-format on
+    // A key refused for want of a choice says so in the program's warning
+    // box, titled "Внимание" as the menu items' refusals are.
+    void refusalsAreWarnings()
+    {
+        QFETCH(QString, lpu);
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        // Institution 1 has no sectors; none is chosen.
+        SaveSelections(lpu, QString(), QStringLiteral("0"));
+        auto form = Start();
+        QCOMPARE(form->Lpu().IsEmpty(), lpu.isEmpty());
+        Press(form.get(), key);
+        QCOMPARE(m_fx.Ui().Shown.size(), 1);
+        const TShownItem shown = m_fx.Ui().Shown.first();
+        QCOMPARE(shown.text, text);
+        QCOMPARE(shown.title, QStringLiteral("Внимание"));
+        QCOMPARE(shown.dlgType, mtWarning);
+
+        // The same as an item's refusal.
+        if (lpu.isEmpty()) {
+            form->NSectorReestr->trigger();
+            QCOMPARE(m_fx.Ui().Shown.size(), 2);
+            QCOMPARE(m_fx.Ui().Shown.last().title, shown.title);
+            QCOMPARE(m_fx.Ui().Shown.last().dlgType, shown.dlgType);
+        }
+    }
+
+    // A merge that loads a file's sector into the chosen one changes its
+    // age category: the window shows the sector as it is now.
+    void showsTheChosenSectorAsAMergeLeftIt()
+    {
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        QVERIFY(ExchangePeers::InstallSchemas(m_fx.Folder().Path()));
+        SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QStringLiteral("0"));
+        const QString source = m_fx.Folder().File("sectuni.xml");
+        const QString archive = m_fx.Folder().File("SectUni_005_240305.zip");
+        const QList<MergeFiles::TDocument> documents = {
+            {"DS_DOC", "DS", {MergedSector(QStringLiteral("{20000000-0000-0000-0000-000000000005}"), 5, "ПЯТЫЙ", 2)}},
+            {"DD_DOC", "DD", {}},
+            {"DP_DOC", "DP", {}},
+            {"DA_DOC", "DA", {}}};
+        QVERIFY(MergeFiles::WriteSealed(source, MergeFiles::Text(MergeFiles::SectorsHeader(), documents)));
+        QVERIFY(MergeFiles::Zip(archive, {{"sectuni_005_240305.xml", source}}));
+        auto form = Start();
+        QCOMPARE(form->Sector().atp, 0);
+        m_fx.Ui().Files.enqueue(archive);
+        TModalDriver driver(30000);
+        driver.Then([](QWidget *modal) {
+            auto *merge = qobject_cast<TFormSectUnion *>(modal);
+            QVERIFY(merge);
+            merge->SBLoadXMLFile->click();
+            merge->BitBtnStart->click();
+            PressInModal(Qt::Key_Escape);
+        });
+        form->NLoadMerge->trigger();
+        QVERIFY(!driver.TimedOut);
+        QCOMPARE(m_fx.Value(QStringLiteral("select atp from ma_sector where guid='%1'").arg(TRegistryWorld::kFirst)),
+                 QStringLiteral("2"));
+        QCOMPARE(form->Sector().guid, TRegistryWorld::kFirst);
+        QCOMPARE(form->Sector().atp, 2);
+        TClassSector stored(&m_fx.Database());
+        QVERIFY(stored.Load(TRegistryWorld::kFirst));
+        QCOMPARE(form->FrSector->EditFrame->text(), stored.GetCaption(0));
+    }
+
+    // clang-format off
+    void followsTheChosenSectorRenumbered_data()
+    {
+        QTest::addColumn<bool>("fromTheMenu"); // else F11, the registry left with Esc
+        QTest::newRow("the registry of the menu") << true;
+        QTest::newRow("the registry of F11")      << false;
+    }
+    // clang-format on
+    // The chosen sector gets another number in the sector registry, and
+    // with it a new GUID: the window shows it under its new number, with
+    // its three addresses.
+    void followsTheChosenSectorRenumbered()
+    {
+        QFETCH(bool, fromTheMenu);
+        QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
+        SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QStringLiteral("0"));
+        auto form = Start();
+        QCOMPARE(form->FormHS->FrGrid->ShownRecordCount(), 3);
+        TModalDriver driver;
+        driver.Then([](QWidget *modal) {
+            auto *registry = qobject_cast<TFormSectorReestr *>(modal);
+            QVERIFY(registry);
+            modal->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            const int row = Column(*registry->FrGrid, QStringLiteral("guid")).indexOf(TRegistryWorld::kFirst);
+            QVERIFY(row >= 0);
+            registry->FrGrid->GoToRow(row);
+            registry->FrGrid->FrameGrid->setFocus();
+            PressInModal(Qt::Key_F4);
+            PressInModal(Qt::Key_Escape);
+        });
+        driver.Then([](QWidget *modal) {
+            modal->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            auto *dialog = qobject_cast<TFormFrameArray *>(modal);
+            QVERIFY(dialog);
+            auto *number = qobject_cast<TFrameBaseEdit *>(dialog->FrArray->Frames.at(1));
+            QVERIFY(number);
+            QCOMPARE(number->Text(), QStringLiteral("5"));
+            number->EditFrame->setFocus();
+            number->EditFrame->selectAll();
+            TKeyboard::Type(number->EditFrame, QStringLiteral("7"));
+            PressInModal(Qt::Key_F9);
+        });
+        if (fromTheMenu)
+            form->NSectorReestr->trigger();
+        else
+            Press(form.get(), Qt::Key_F11);
+        QVERIFY(!driver.TimedOut);
+        QCOMPARE(driver.Handled, QStringList({QStringLiteral("TFormSectorReestr"), QStringLiteral("TFormFrameArray")}));
+        const QString renumbered =
+            m_fx.Value(QStringLiteral("select guid from ma_sector where lpunpp=5 and sectype_id=1 and idsect=7"));
+        QVERIFY(!renumbered.isEmpty() && renumbered != TRegistryWorld::kFirst);
+        QCOMPARE(form->Sector().guid, renumbered);
+        QCOMPARE(form->Sector().idsect, 7);
+        QVERIFY2(form->FrSector->EditFrame->text().contains(QStringLiteral("№7]")),
+                 qPrintable(form->FrSector->EditFrame->text()));
+        QCOMPARE(form->FormHS->FrGrid->ShownRecordCount(), 3);
+        QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
+        // The next run starts with it.
+        form->close();
+        form.reset();
+        QCOMPARE(Start()->Sector().guid, renumbered);
     }
 
     // "Проверить файл по XSD-схеме": the file the user chooses is checked

@@ -183,26 +183,37 @@ private Q_SLOTS:
     }
 
     // F4 on a row: the house changes unless the street is held whole; on
-    // another street it may.
+    // another street it may. A house the sector holds already is a
+    // duplicate; any other refusal says what went wrong, in its own box.
     // clang-format off
     void changesAHouse_data()
     {
         QTest::addColumn<QStringList>("own");
         QTest::addColumn<QString>("house");
         QTest::addColumn<QString>("street"); // typed into the street picker, or none
+        QTest::addColumn<QString>("before"); // a statement run before the list opens
+        QTest::addColumn<QString>("meanwhile"); // run while the dialog is open
         QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("box"); // "title|start of the text"
         const QString mira = TAddressFixture::City() + " " + TAddressFixture::CityStreet(4) + " ";
         QTest::newRow("another house")
-            << QStringList{Lenina("5")} << "6" << "" << QStringList{Lenina("6")} << "";
+            << QStringList{Lenina("5")} << "6" << "" << "" << "" << QStringList{Lenina("6")} << "";
         QTest::newRow("the street is held whole")
-            << QStringList{Lenina("0"), Lenina("5")} << "6" << "" << QStringList{Lenina("0"), Lenina("5")}
-            << "Уже имеется данная улица";
+            << QStringList{Lenina("0"), Lenina("5")} << "6" << "" << "" << "" << QStringList{Lenina("0"), Lenina("5")}
+            << "Внимание|Уже имеется данная улица";
         QTest::newRow("to another street")
-            << QStringList{Lenina("0"), Lenina("5")} << "6" << "МИР" << QStringList{Lenina("0"), mira + "6"} << "";
+            << QStringList{Lenina("0"), Lenina("5")} << "6" << "МИР" << "" << ""
+            << QStringList{Lenina("0"), mira + "6"} << "";
         QTest::newRow("onto a house already there")
-            << QStringList{Lenina("5"), Lenina("6")} << "6" << "" << QStringList{Lenina("5"), Lenina("6")}
-            << "Данный адрес уже имеется в участке!";
+            << QStringList{Lenina("5"), Lenina("6")} << "6" << "" << "" << "" << QStringList{Lenina("5"), Lenina("6")}
+            << "Внимание|Данный адрес уже имеется в участке!";
+        QTest::newRow("a refusal that is no duplicate")
+            << QStringList{Lenina("5")} << "6" << ""
+            << "alter table ma_addr add constraint no_house_6 check (house<>6)" << ""
+            << QStringList{Lenina("5")} << "Ошибка|Ошибка при заполнении параметров!\r\n";
+        QTest::newRow("the row deleted meanwhile")
+            << QStringList{Lenina("5")} << "6" << "" << "" << "delete from ma_addr where house=5"
+            << QStringList() << "Ошибка|Ошибка при заполнении параметров!\r\n";
     }
     // clang-format on
     void changesAHouse()
@@ -210,9 +221,13 @@ private Q_SLOTS:
         QFETCH(QStringList, own);
         QFETCH(QString, house);
         QFETCH(QString, street);
+        QFETCH(QString, before);
+        QFETCH(QString, meanwhile);
         QFETCH(QStringList, rows);
         QFETCH(QString, box);
         QVERIFY2(m_fx.AddRows(1, own), qPrintable(m_fx.Error));
+        if (!before.isEmpty())
+            QVERIFY2(m_fx.Run({before}), qPrintable(m_fx.Error));
         TFormSectorAddrHS form;
         Prepare(form);
         // The row of house 5.
@@ -223,6 +238,7 @@ private Q_SLOTS:
         }
         TModalDriver driver;
         bool picked = true;
+        bool ranMeanwhile = true;
         driver.Then([&](QWidget *modal) {
             auto *dialog = static_cast<TFormGetAddress *>(modal);
             if (!street.isEmpty()) {
@@ -232,17 +248,27 @@ private Q_SLOTS:
             dialog->EditHouse->setFocus();
             dialog->EditHouse->clear();
             TKeyboard::Type(dialog->EditHouse, house);
+            if (!meanwhile.isEmpty())
+                ranMeanwhile = m_fx.Run({meanwhile});
             Press(Qt::Key_F9);
         });
         form.ActionEdit->trigger();
         QVERIFY(!driver.TimedOut);
         QVERIFY(picked);
+        QVERIFY2(ranMeanwhile, qPrintable(m_fx.Error));
         QStringList expected = rows;
         std::sort(expected.begin(), expected.end());
         QCOMPARE(m_fx.Rows(1), expected);
         QCOMPARE(m_fx.Ui().Shown.size(), box.isEmpty() ? 0 : 1);
-        if (!box.isEmpty())
-            QVERIFY2(m_fx.ShownText().contains(box), qPrintable(m_fx.ShownText()));
+        if (!box.isEmpty()) {
+            const TShownItem &shown = m_fx.Ui().Shown.first();
+            QCOMPARE(shown.title, box.section(QLatin1Char('|'), 0, 0));
+            const QString lead = box.section(QLatin1Char('|'), 1);
+            QVERIFY2(shown.text.startsWith(lead), qPrintable(shown.text));
+            // A failure's box goes on with its reason.
+            if (lead.endsWith(QStringLiteral("\r\n")))
+                QVERIFY2(shown.text.size() > lead.size() + 10, qPrintable(shown.text));
+        }
         if (box.isEmpty()) // the list stands on the changed row
             QCOMPARE(form.FieldByName(QStringLiteral("house")).AsString().toDouble(), house.toDouble());
     }

@@ -231,6 +231,9 @@ private Q_SLOTS:
         QVERIFY(!driver.TimedOut);
         QVERIFY2(m_fx.Ui().Shown.isEmpty(), qPrintable(m_fx.ShownText()));
         QVERIFY(after != TRegistryWorld::kFirst);
+        // A window that shows the sector finds it under its new GUID.
+        QCOMPARE(form->RenumberedGuid(TRegistryWorld::kFirst), after);
+        QCOMPARE(form->RenumberedGuid(TRegistryWorld::kSecond), TRegistryWorld::kSecond);
         QCOMPARE(count, QStringLiteral("3"));
         QCOMPARE(m_fx.Value(QStringLiteral("select idsect from ma_sector where guid='%1'").arg(after)),
                  QStringLiteral("7"));

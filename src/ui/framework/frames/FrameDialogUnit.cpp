@@ -1,10 +1,10 @@
 #include "ui/framework/frames/FrameDialogUnit.h"
 
 #include "foundation/ClassCFDialogUnit.h"
+#include "foundation/FileReplacementUnit.h"
 #include "foundation/UiSeamUnit.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,8 +115,9 @@ bool TFrameDialog::ConfirmReplace(const QString &fileName)
         return true;
     if (!TClassCFDialog::ConfirmReplaceFile())
         return false;
-    QFile::remove(fileName);
-    if (PathExists(fileName)) {
+    // The file stays until whoever writes the new one has it whole; only
+    // something that is not a file cannot be replaced at all.
+    if (!TFileReplacement::TargetProblem(fileName).isEmpty()) {
         ShowFrameError(QStringLiteral("Невозможно заменить файл:\r\n") + fileName + QStringLiteral("\r\n") +
                        QStringLiteral("Возможно он используется"));
         return false;

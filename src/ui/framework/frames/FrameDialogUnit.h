@@ -36,9 +36,10 @@ public:
     bool Select() override;
 
     // When fileName exists: asks "Файл уже существует, заменить?" (OK /
-    // Cancel) and deletes it on OK. False when the user declines or the file
-    // could not be deleted (the error box says so); true for a file that
-    // does not exist.
+    // Cancel). The file is not touched: whoever writes the new one replaces
+    // it once that is whole. False when the user declines or the name holds
+    // something that is not a file (a folder, a device; the error box says
+    // so); true for a name that is free.
     static bool ConfirmReplace(const QString &fileName);
 
     // Dialog kind, folder, path and filter.

@@ -8,9 +8,6 @@
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
 
 QString &LastErrorText()
@@ -33,8 +30,7 @@ int TClassXLSGrid::ExportGrid(TFrameEhGrid4DS &grid, const QString &fileName, in
     try {
         QString file = fileName;
         file.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-        if (QFileInfo::exists(file))
-            QFile::remove(file);
+        // An earlier file of the name stays until the new one is whole.
         TDataSet *ds = grid.DataSet();
         TGridDataModel *model = grid.FrameDataSource;
         if (!ds || !ds->Active())

@@ -16,7 +16,8 @@ public:
     // uses -1); frameData frames the data rows; allRows writes every row the
     // grid shows (with its footers), otherwise the marked rows in marking
     // order, or the current row when none is marked. The number of data
-    // rows written, -1 on failure. An existing file of that name is replaced.
+    // rows written, -1 on failure (LastError). An existing file of that name
+    // is replaced only by a whole new one; a folder or device is refused.
     static int ExportGrid(TFrameEhGrid4DS &grid, const QString &fileName, int mode, bool frameData, int firstRow,
                           int firstColumn, bool allRows);
     // Why the last export failed.

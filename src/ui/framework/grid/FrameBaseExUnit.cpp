@@ -1,6 +1,7 @@
 #include "ui/framework/grid/FrameBaseExUnit.h"
 
 #include "foundation/ClassCFDialogUnit.h"
+#include "foundation/FileReplacementUnit.h"
 #include "foundation/ProgramFolderUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/ColorMapUnit.h"
@@ -187,8 +188,9 @@ bool TFrameBaseEx::AskSaveFileName(const QString &defaultPath, QString &fileName
     if (QFileInfo::exists(chosen) || QFileInfo(chosen).isSymLink()) {
         if (!TClassCFDialog::ConfirmReplaceFile(mbYes | mbNo))
             return false;
-        QFile::remove(chosen);
-        if (QFileInfo::exists(chosen) || QFileInfo(chosen).isSymLink()) {
+        // The file stays until the new one is whole and takes its place;
+        // only something that is not a file cannot be replaced at all.
+        if (!TFileReplacement::TargetProblem(chosen).isEmpty()) {
             Ui().MessageDialog(QStringLiteral("Не удалось удалить существующий файл!\r\nВозможно он используется."),
                                QStringLiteral("Удаление файла"), mbOK, mtWarning);
             return false;

@@ -50,8 +50,9 @@ public:
     void StoreCaptionColor() override;
     // Asks where to save a file, starting from defaultPath (its folder, or
     // the program's "Отчеты" folder when it names none). An existing file is
-    // replaced only when the user agrees and it could be deleted. False on
-    // cancel, refusal or failure; otherwise the chosen path in fileName.
+    // chosen only when the user agrees to replace it and it is a file (not a
+    // folder or a device); it stays until the new one takes its place. False
+    // on cancel, refusal or failure; otherwise the chosen path in fileName.
     bool AskSaveFileName(const QString &defaultPath, QString &fileName);
 
     QString StatusText(int panel) const;

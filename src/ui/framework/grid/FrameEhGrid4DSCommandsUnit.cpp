@@ -10,15 +10,16 @@
 #include "database/memory/ClassClientDSUnit.h"
 #include "database/memory/MemTableUnit.h"
 #include "foundation/ExceptionsUnit.h"
+#include "foundation/FileReplacementUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "ui/framework/FieldTextUnit.h"
+#include "ui/framework/grid/ClassXLSGridUnit.h"
 #include "ui/framework/grid/GridDataModelUnit.h"
 #include "ui/framework/grid/GridHeaderViewUnit.h"
 #include "ui/framework/grid/GridViewUnit.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -383,21 +384,28 @@ void TFrameEhGrid4DS::ActionToExcelExecute(int tag)
     const QFileInfo info(chosen);
     // Workbooks are written as .xlsx whatever name was proposed.
     const QString target = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xlsx");
-    if (QFileInfo::exists(target))
-        QFile::remove(target);
-    if (QFileInfo::exists(target)) {
-        ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ПРИ ОТГРУЗКЕ!!! Файл используется."));
-        return;
+    // An earlier file stays until the new book is whole; only something
+    // that is not a file (a folder, a device) is refused.
+    QString reason = TFileReplacement::TargetProblem(target);
+    if (reason.isEmpty()) {
+        try {
+            if (!ExcelWriter())
+                throw EClassException(QStringLiteral("Книга не записана."));
+            if (!ExcelWriter()(*this, target, !all)) {
+                const QString why = TClassXLSGrid::LastError();
+                throw EClassException(why.isEmpty() ? QStringLiteral("Книга не записана.") : why);
+            }
+            if (DocumentOpener())
+                DocumentOpener()(target);
+            ShowState(QStringLiteral("afteropen"), QStringLiteral("Записи отгружены за "));
+            return;
+        } catch (const std::exception &e) {
+            reason = ExceptionText(e);
+        }
     }
-    try {
-        if (!ExcelWriter() || !ExcelWriter()(*this, target, !all))
-            throw EClassException(QStringLiteral("Книга не записана."));
-        if (DocumentOpener())
-            DocumentOpener()(target);
-        ShowState(QStringLiteral("afteropen"), QStringLiteral("Записи отгружены за "));
-    } catch (const std::exception &) {
-        ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ПРИ ОТГРУЗКЕ!!!"));
-    }
+    ShowState(QStringLiteral("queryerror"), QStringLiteral("ОШИБКА ПРИ ОТГРУЗКЕ!!!"));
+    // The status line has no room for the reason (a full disk, a folder).
+    Ui().MessageDialog(QStringLiteral("ОШИБКА ПРИ ОТГРУЗКЕ!!!\r\n") + reason, QStringLiteral("Ошибка"), mbOK, mtError);
 }
 
 // --- auto-filter ------------------------------------------------------------------------

@@ -144,7 +144,11 @@ QString ApplyOption(const QString &option, const QString &text)
         for (const QChar c : text) {
             const bool latin =
                 (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-            if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('.') || latin || IsCp1251Letter(c))
+            // The apostrophe belongs to names (Д'АРТАНЬЯН, О'НИЛ); it reaches
+            // the statement doubled, as any typed text does.
+            const bool punctuation =
+                c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('\'');
+            if (punctuation || latin || IsCp1251Letter(c))
                 result += c;
         }
         return result;

@@ -36,7 +36,8 @@ QString Literal(const QString &text);
 QString LikePattern(const QStringList &words, bool anyStart, bool anyEnd);
 
 // The option applied: "DEL_NUM" drops digits, "STAY_CHR" keeps only blanks,
-// "-", ".", Latin letters and the letters of the Cyrillic code page.
+// "-", ".", apostrophes, Latin letters and the letters of the Cyrillic code
+// page.
 QString ApplyOption(const QString &option, const QString &text);
 
 } // namespace FilterCondition

@@ -45,7 +45,8 @@ TFormGridView::TFormGridView(QWidget *parent) : TFormBase(parent)
     operRow->setContentsMargins(0, 0, 0, 0);
     FrButtonOper = new TFrameButtonMenu(PanelOper);
     FrButtonOper->setObjectName(QStringLiteral("FrButtonOper"));
-    FrButtonOper->SBOper->setText(QStringLiteral("Операции"));
+    // Alt+О opens the operations where the list shows them.
+    FrButtonOper->SBOper->setText(QStringLiteral("&Операции"));
     operRow->addWidget(FrButtonOper);
     PanelOper->hide();
     bottom->addWidget(PanelOper);

@@ -3,8 +3,12 @@
 #include "foundation/ClassBaseOneUnit.h"
 #include "ui/framework/period/FormSelectPeriodUnit.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 
 TFrameSelectDatePeriod::TFrameSelectDatePeriod(QWidget *parent) : TFrameBaseSelectDel(parent)
 {
@@ -12,6 +16,25 @@ TFrameSelectDatePeriod::TFrameSelectDatePeriod(QWidget *parent) : TFrameBaseSele
                QStringLiteral("17.03.2011\\29.11.2012"));
     LabelFrame->setText(QStringLiteral("Период:"));
     LabelFrame->setFixedWidth(LabelWidth());
+
+    // The longest text the field shows, a period of two dates, stands whole
+    // in it however little room the host's layout leaves.
+    const QFontMetrics metrics = EditFrame->fontMetrics();
+    int longest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        const QString dates = QStringLiteral("00.00.0000").replace(QLatin1Char('0'), QChar(digit));
+        longest =
+            std::max(longest, metrics.horizontalAdvance(QStringLiteral("с ") + dates + QStringLiteral(" по ") + dates));
+    }
+    QStyleOptionFrame option;
+    option.initFrom(EditFrame);
+    option.lineWidth =
+        EditFrame->hasFrame() ? EditFrame->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, EditFrame) : 0;
+    const QMargins margins = EditFrame->textMargins();
+    // The edit keeps 2 pixels beside its text on each side.
+    const QSize text(longest + 4 + margins.left() + margins.right(), metrics.height());
+    EditFrame->setMinimumWidth(
+        EditFrame->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, EditFrame).width());
 }
 
 void TFrameSelectDatePeriod::SetPeriod(const QDate &end, const QDate &begin)
