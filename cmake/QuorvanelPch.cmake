@@ -18,9 +18,37 @@ set(QV_PCH_WIDGETS ${QV_PCH_CORE}
 set(QV_PCH_TEST ${QV_PCH_CORE} <QtTest> <QProcess> <QTemporaryDir>)
 set(QV_PCH_TEST_WIDGETS ${QV_PCH_WIDGETS} <QtTest> <QProcess> <QTemporaryDir>)
 
+# The carriers of the layers' precompiled headers. The libraries that read
+# the same list (every non-visual layer but the database reads CORE, both
+# screen libraries read WIDGETS) reuse one header instead of making one each:
+# each made header is some 160-200 MB on disk and half a minute of a core.
+# A carrier compiles with exactly the flags and definitions of the libraries
+# that reuse it, the non-visual guard included; otherwise the compiler would
+# silently parse the headers again.
+function(qv_pch_carriers)
+  if(NOT QV_PCH)
+    return()
+  endif()
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/qv_pch_carrier.cpp CONTENT "// carries a precompiled header\n")
+  add_library(qv_pch_core OBJECT ${PROJECT_BINARY_DIR}/generated/qv_pch_carrier.cpp)
+  target_link_libraries(qv_pch_core PRIVATE qv_common_flags Qt6::Core)
+  target_compile_options(qv_pch_core PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/src/foundation/NonVisualGuard.h")
+  target_precompile_headers(qv_pch_core PRIVATE ${QV_PCH_CORE})
+  add_library(qv_pch_widgets OBJECT ${PROJECT_BINARY_DIR}/generated/qv_pch_carrier.cpp)
+  target_link_libraries(qv_pch_widgets PRIVATE qv_common_flags Qt6::Widgets)
+  target_precompile_headers(qv_pch_widgets PRIVATE ${QV_PCH_WIDGETS})
+endfunction()
+
 # qv_precompile(target CORE|SQL|WIDGETS)
 function(qv_precompile target kind)
-  if(QV_PCH)
+  if(NOT QV_PCH)
+    return()
+  endif()
+  if(kind STREQUAL "CORE")
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM qv_pch_core)
+  elseif(kind STREQUAL "WIDGETS")
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM qv_pch_widgets)
+  else()
     target_precompile_headers(${target} PRIVATE ${QV_PCH_${kind}})
   endif()
 endfunction()
@@ -31,7 +59,6 @@ function(qv_test_pch_carriers)
   if(NOT QV_PCH)
     return()
   endif()
-  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/qv_pch_carrier.cpp CONTENT "// carries a precompiled header\n")
   foreach(kind TEST TEST_WIDGETS)
     string(TOLOWER qv_pch_${kind} carrier)
     add_library(${carrier} OBJECT ${PROJECT_BINARY_DIR}/generated/qv_pch_carrier.cpp)
