@@ -102,6 +102,11 @@ TFrameEhGrid4DS::TFrameEhGrid4DS(QWidget *parent) : TFrameBaseEx(parent)
 TFrameEhGrid4DS::~TFrameEhGrid4DS()
 {
     Clear();
+    // The parts go before the widgets the base deletes: nothing the grid
+    // and its model say on their way out may reach them.
+    for (QObject *sender : {static_cast<QObject *>(m_grid), static_cast<QObject *>(m_grid->selectionModel()),
+                            static_cast<QObject *>(m_grid->Header()), static_cast<QObject *>(m_model)})
+        disconnect(sender, nullptr, this, nullptr);
 }
 
 // --- connection and statement ----------------------------------------------
