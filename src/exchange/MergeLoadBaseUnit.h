@@ -2,7 +2,7 @@
 
 #include "exchange/MergeFileUnit.h"
 #include "foundation/ClassBaseOneUnit.h"
-#include "foundation/ExceptionsUnit.h"
+#include "foundation/StepFailedUnit.h"
 
 #include <QList>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
-#include "foundation/ExceptionsUnit.h"
+#include "foundation/StepFailedUnit.h"
 
 #include <QFileInfo>
 #include <optional>

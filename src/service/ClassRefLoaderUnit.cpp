@@ -6,7 +6,7 @@
 #include "exchange/ClassArchiverUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
-#include "foundation/ExceptionsUnit.h"
+#include "foundation/StepFailedUnit.h"
 #include "foundation/UiSeamUnit.h"
 
 #include <QDir>
