@@ -91,9 +91,6 @@ public:
 
 private:
     friend class TFrameEhGrid4DS;
-    class TGridDataModel;
-    class TGridView;
-    class TGridFrameView;
 
     void BuildActions();
     void BuildTools(QToolBar &tools);

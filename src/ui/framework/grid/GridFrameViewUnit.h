@@ -50,8 +50,6 @@ public:
 
 private:
     friend class TFrameEhGrid4DS;
-    class TGridDataModel;
-    class TGridView;
     friend class TGridCommands;
 
     void BuildTools();
