@@ -15,6 +15,7 @@
 // screen's time. Run it with QT_QPA_PLATFORM=offscreen.
 
 #include "BenchSectorsUnit.h"
+#include "database/BatchInsertUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "domain/ClassLpuUnit.h"
 #include "support/ScriptedUiUnit.h"
@@ -90,6 +91,27 @@ double InsertRate(TIBDatabase &db, int round)
     return kInserts * 1000.0 / static_cast<double>(timer.elapsed());
 }
 
+// The same rows through the batched insert: many rows to a round trip.
+double BatchRate(TIBDatabase &db, int round)
+{
+    auto c = TClassConnectionBase::CreateFor(&db);
+    QElapsedTimer timer;
+    timer.start();
+    TBatchInsert insert(*c, QStringLiteral("bench_rows"),
+                        {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("amount")});
+    for (int i = 0; i < kInserts; ++i)
+        if (!insert.Add({round * kInserts + i, QStringLiteral("Улица номер %1").arg(i), i * 0.5})) {
+            std::fprintf(stderr, "%s\n", qPrintable(insert.Errors().GetText()));
+            return 0;
+        }
+    if (!insert.Flush()) {
+        std::fprintf(stderr, "%s\n", qPrintable(insert.Errors().GetText()));
+        return 0;
+    }
+    c->Commit();
+    return kInserts * 1000.0 / static_cast<double>(timer.elapsed());
+}
+
 double FirstScreen(TIBDatabase &db, const BenchSectors::TList &list)
 {
     return BenchSectors::OpenGrid(db, list, false).ms;
@@ -152,6 +174,8 @@ int main(int argc, char *argv[])
         return 1;
     const double insertsLocal = std::max(InsertRate(*local, 0), InsertRate(*local, 1));
     const double insertsServer = std::max(InsertRate(*remote, 0), InsertRate(*remote, 1));
+    const double batchLocal = std::max(BatchRate(*local, 2), BatchRate(*local, 3));
+    const double batchServer = std::max(BatchRate(*remote, 2), BatchRate(*remote, 3));
     const double screenLocal = FirstScreenOf(*local);
     const double screenServer = FirstScreenOf(*remote);
 
@@ -161,5 +185,8 @@ int main(int argc, char *argv[])
     std::printf("sector registry, first screen:      embedded %8.1f ms   server %8.1f ms\n", screenLocal, screenServer);
     std::printf("inserts server / embedded (rate):   %.2f\n", insertsLocal > 0 ? insertsServer / insertsLocal : 0.0);
     std::printf("first screen server / embedded:     %.2f\n", screenLocal > 0 ? screenServer / screenLocal : 0.0);
+    std::printf("%d inserts, batched insert:      embedded %8.0f rows/s server %8.0f rows/s\n", kInserts, batchLocal,
+                batchServer);
+    std::printf("batched server / embedded (rate):   %.2f\n", batchLocal > 0 ? batchServer / batchLocal : 0.0);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "domain/SectorAddressBookUnit.h"
 
+#include "database/BatchInsertUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 
 #include <QDateTime>
@@ -27,6 +28,13 @@ TSectorAddressBook::TSectorAddressBook(TClassConnectionBase *connection) : m_con
 }
 
 TSectorAddressBook::~TSectorAddressBook() = default;
+
+void TSectorAddressBook::SetConnection(TClassConnectionBase *connection)
+{
+    m_connection = connection;
+    m_batch.reset();
+    m_batchHouses.clear();
+}
 
 void TSectorAddressBook::SplitHouse(const QString &entry, QString &house, QString &index)
 {
@@ -268,6 +276,58 @@ bool TSectorAddressBook::InsertHouses(const QString &cityId, const QString &stre
         Errors().Add(kLeadIn + QStringLiteral("Дом ") + current + QStringLiteral(": ") + ExceptionText(e));
         return false;
     }
+}
+
+bool TSectorAddressBook::AddHouses(const QString &cityId, const QString &streetId, const QStringList &houses)
+{
+    if (!m_connection) {
+        Errors().Add(kLeadIn + QStringLiteral("Нет соединения с базой данных."));
+        return false;
+    }
+    if (!m_batch)
+        m_batch = std::make_unique<TBatchInsert>(
+            *m_connection, QStringLiteral("ma_addr"),
+            QStringList{QStringLiteral("guid"), QStringLiteral("lpunpp"), QStringLiteral("city_id"),
+                        QStringLiteral("street_id"), QStringLiteral("house"), QStringLiteral("ind_house"),
+                        QStringLiteral("dateins"), QStringLiteral("dateoper"), QStringLiteral("oper_id")});
+    const QDateTime now = QDateTime::currentDateTime();
+    const QVariant oper = OperatorValue();
+    for (const QString &entry : houses) {
+        QString house;
+        QString index;
+        SplitHouse(entry, house, index);
+        m_batchHouses << entry;
+        try {
+            if (!m_batch->Add({Guid, LpuCode, cityId, streetId, house.toInt(), index, now, now, oper}))
+                return BatchFailed();
+        } catch (const std::exception &e) {
+            m_failedHouse = m_batchHouses.size() - 1;
+            Errors().Add(kLeadIn + QStringLiteral("Дом ") + entry + QStringLiteral(": ") + ExceptionText(e));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TSectorAddressBook::FlushHouses()
+{
+    try {
+        return !m_batch || m_batch->Flush() || BatchFailed();
+    } catch (const std::exception &e) {
+        Errors().Add(kLeadIn + ExceptionText(e));
+        return false;
+    }
+}
+
+bool TSectorAddressBook::BatchFailed()
+{
+    // Without a row of its own the failure was the statement's, not a house's.
+    m_failedHouse = m_batch->FailedRow();
+    const QString house = m_failedHouse >= 0 && m_failedHouse < m_batchHouses.size()
+                              ? QStringLiteral("Дом ") + m_batchHouses.at(m_failedHouse) + QStringLiteral(": ")
+                              : QString();
+    Errors().Add(kLeadIn + house + m_batch->Errors().GetText());
+    return false;
 }
 
 TSectorAddressBook::THouseUpdate TSectorAddressBook::UpdateHouse(const QString &oldCityId, const QString &oldStreetId,

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
+class TBatchInsert;
 class TClassConnectionBase;
 
 // The address rows of one sector (ma_addr): what the sector address lists
@@ -23,7 +25,8 @@ public:
     explicit TSectorAddressBook(TClassConnectionBase *connection = nullptr);
     ~TSectorAddressBook() override;
 
-    void SetConnection(TClassConnectionBase *connection) { m_connection = connection; }
+    // Drops the rows AddHouses left waiting.
+    void SetConnection(TClassConnectionBase *connection);
     TClassConnectionBase *Connection() const { return m_connection; }
 
     // The sector the rows belong to.
@@ -60,6 +63,15 @@ public:
     // One row per entry ("12" or "12 В"), one prepared statement for all; it
     // stops at the first failure with the house named in Errors().
     bool InsertHouses(const QString &cityId, const QString &streetId, const QStringList &houses);
+    // The same rows for a long list: they wait and go many to a round trip,
+    // reaching the database at the latest with FlushHouses (call it before
+    // anything reads or deletes the sector's rows, and before the commit).
+    // A failure (here or in FlushHouses) names the house in Errors(), and
+    // FailedHouse() is its number among every house added this way (from
+    // 0); the caller rolls back.
+    bool AddHouses(const QString &cityId, const QString &streetId, const QStringList &houses);
+    bool FlushHouses();
+    qint64 FailedHouse() const { return m_failedHouse; }
     // What became of a moved row: moved; not moved because the sector
     // holds the new address already (nothing changed, nothing in Errors());
     // or not moved for another reason (the statement failed, or the row is
@@ -76,6 +88,11 @@ public:
 private:
     std::optional<qint64> Count(const QString &sql, const QStringList &names, const QVariantList &values);
     QVariant OperatorValue() const;
+    bool BatchFailed();
 
     TClassConnectionBase *m_connection = nullptr;
+    std::unique_ptr<TBatchInsert> m_batch;
+    // The entries of the houses added to the batch, in their order.
+    QStringList m_batchHouses;
+    qint64 m_failedHouse = -1;
 };

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QString kLeadIn = QStringLiteral("Ошибка при загрузке адресов участка.\r\n");
@@ -408,27 +410,40 @@ TSectorAddressImport::TApply TSectorAddressImport::Apply(const TAnswers &answers
     book.LpuCode = LpuCode;
     book.Atp = Atp;
     book.OperatorId = OperatorId;
-    int added = 0;
+    // The rows go many to a round trip; a failure is told by the row the
+    // refused house came from (or the row being written).
+    QList<qint64> firstHouse; // of each item, among the houses added
+    qint64 added = 0;
+    const auto failed = [&](qsizetype current) {
+        m_connection->Rollback();
+        const qint64 house = book.FailedHouse();
+        qsizetype at = current;
+        if (house >= 0)
+            at = std::upper_bound(firstHouse.cbegin(), firstHouse.cend(), house) - firstHouse.cbegin() - 1;
+        Errors().Add(QStringLiteral("Строка ") + QString::number(Items.at(at).Row.Line) +
+                     QStringLiteral(": адреса не добавлены, список не внесен.\r\n") + book.Errors().GetText());
+        return TApply::Failed;
+    };
     for (qsizetype i = 0; i < Items.size(); ++i) {
         const TItem &item = Items.at(i);
+        firstHouse << added;
         if (accepted.at(i).isEmpty())
             continue;
-        const bool ok = (!deleting.at(i) ||
-                         book.DeleteRowsOf(item.CityId, item.StreetId == kNoStreet ? QString() : item.StreetId)) &&
-                        book.InsertHouses(item.CityId, item.StreetId, accepted.at(i));
-        if (!ok) {
-            m_connection->Rollback();
-            Errors().Add(QStringLiteral("Строка ") + QString::number(item.Row.Line) +
-                         QStringLiteral(": адреса не добавлены, список не внесен.\r\n") + book.Errors().GetText());
-            return TApply::Failed;
-        }
-        added += static_cast<int>(accepted.at(i).size());
+        // The rows waiting are written before any is deleted.
+        if (deleting.at(i) && !(book.FlushHouses() &&
+                                book.DeleteRowsOf(item.CityId, item.StreetId == kNoStreet ? QString() : item.StreetId)))
+            return failed(i);
+        if (!book.AddHouses(item.CityId, item.StreetId, accepted.at(i)))
+            return failed(i);
+        added += accepted.at(i).size();
     }
+    if (!book.FlushHouses())
+        return failed(Items.size() - 1);
     if (!m_connection->Commit()) {
         Errors().Add(kLeadIn + m_connection->Errors().GetText());
         m_connection->Rollback();
         return TApply::Failed;
     }
-    Added = added;
+    Added = static_cast<int>(added);
     return TApply::Applied;
 }

@@ -45,38 +45,51 @@ void Append(QByteArray &out, const QString &text, bool escape)
     const TCp1251Table &table = Table();
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype size = text.size();
+    // Room for the longest form of every character (an entity of six
+    // bytes), written through a pointer and cut back once: a byte at a
+    // time through append would check the array's room for every byte.
+    const qsizetype start = out.size();
+    out.resize(start + size * (escape ? 6 : 1));
+    char *p = out.data() + start;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = units[i];
         if (u >= 0x80) {
             const char b = table.Byte(u);
             if (IsPair(units, i, size))
                 ++i;
-            out.append(b != 0 ? b : '?');
+            *p++ = b != 0 ? b : '?';
             continue;
         }
         if (escape) {
+            const char *entity = nullptr;
             switch (u) {
             case u'&':
-                out.append("&amp;", 5);
-                continue;
+                entity = "&amp;";
+                break;
             case u'<':
-                out.append("&lt;", 4);
-                continue;
+                entity = "&lt;";
+                break;
             case u'>':
-                out.append("&gt;", 4);
-                continue;
+                entity = "&gt;";
+                break;
             case u'"':
-                out.append("&quot;", 6);
-                continue;
+                entity = "&quot;";
+                break;
             case u'\'':
-                out.append("&apos;", 6);
-                continue;
+                entity = "&apos;";
+                break;
             default:
                 break;
             }
+            if (entity) {
+                while (*entity)
+                    *p++ = *entity++;
+                continue;
+            }
         }
-        out.append(static_cast<char>(u));
+        *p++ = static_cast<char>(u);
     }
+    out.truncate(p - out.constData());
 }
 
 QString Representable(const QString &text)

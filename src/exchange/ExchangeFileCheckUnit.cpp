@@ -1,7 +1,6 @@
 #include "exchange/ExchangeFileCheckUnit.h"
 
 #include "exchange/ClassArchiverUnit.h"
-#include "exchange/SecHash.h"
 #include "exchange/XmlDlo.h"
 #include "exchange/XmlDloReader.h"
 #include "foundation/ExceptionsUnit.h"
@@ -22,24 +21,6 @@ bool IsArchive(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toUpper();
     return suffix == QLatin1String("ZIP") || suffix == QLatin1String("RAR");
-}
-
-// The checksum by the exchange format's digest rule, its scratch file in
-// the check's own folder rather than beside the user's file.
-QString ContentChecksum(const QString &xmlPath, const QString &scratchFolder, QString &error)
-{
-    const QString scratch = QDir(scratchFolder).filePath(QStringLiteral("digest.tmp"));
-    QString checksum;
-    if (XmlDlo::BuildDigestInput(xmlPath, scratch, &error)) {
-        TSecHash hash;
-        TSecHashDigest digest;
-        if (hash.HashFile(scratch, digest))
-            checksum = digest.ToHex();
-        else
-            error = hash.Errors().GetText();
-    }
-    QFile::remove(scratch);
-    return checksum;
 }
 
 } // namespace
@@ -98,7 +79,7 @@ bool TExchangeFileCheck::Check(const QString &path)
             return false;
         }
         if (!IsArchive(path)) {
-            CheckXml(path, path, QString(), scratch.path());
+            CheckXml(path, path, QString());
             return m_findings == 0;
         }
         const QString unpacked = QDir(scratch.path()).filePath(QStringLiteral("files"));
@@ -117,7 +98,7 @@ bool TExchangeFileCheck::Check(const QString &path)
                 continue;
             anyXml = true;
             CheckXml(QDir(unpacked).filePath(entry), path + QStringLiteral(" (") + entry + QLatin1Char(')'),
-                     file.fileName(), scratch.path());
+                     file.fileName());
         }
         if (!anyXml)
             Finding(path, QStringLiteral("В архиве нет XML-файла."));
@@ -127,8 +108,7 @@ bool TExchangeFileCheck::Check(const QString &path)
     return m_findings == 0;
 }
 
-void TExchangeFileCheck::CheckXml(const QString &xmlPath, const QString &label, const QString &archiveName,
-                                  const QString &scratch)
+void TExchangeFileCheck::CheckXml(const QString &xmlPath, const QString &label, const QString &archiveName)
 {
     const int before = m_findings;
     TSXmlDloReader reader;
@@ -169,7 +149,7 @@ void TExchangeFileCheck::CheckXml(const QString &xmlPath, const QString &label, 
     }
 
     QString digestError;
-    const QString checksum = ContentChecksum(xmlPath, scratch, digestError);
+    const QString checksum = XmlDlo::FileChecksum(xmlPath, &digestError);
     if (checksum.isEmpty())
         Finding(label, QStringLiteral("Не удалось вычислить контрольную сумму файла: ") + digestError);
     else if (header.chsm != checksum)

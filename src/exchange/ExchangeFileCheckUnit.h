@@ -8,8 +8,8 @@
 // The check of an exchange file before it is sent, or when it has come from
 // elsewhere: an exchange XML file, or a ZIP or RAR archive with every XML
 // file in it checked. Nothing of the user's is changed or left behind: an
-// archive is unpacked, and the checksum's scratch file written, in a
-// temporary folder of the check's own.
+// archive is unpacked in a temporary folder of the check's own, and the
+// checksum is computed as the file is read.
 //
 // For each XML file, in order: it reads as an exchange file (well-formed,
 // its header found); its protocol is one the program knows, with that
@@ -44,7 +44,7 @@ public:
     static QString KnownVersion(const QString &protocol);
 
 private:
-    void CheckXml(const QString &xmlPath, const QString &label, const QString &archiveName, const QString &scratch);
+    void CheckXml(const QString &xmlPath, const QString &label, const QString &archiveName);
     void Finding(const QString &label, const QString &text);
 
     QStringList m_lines;

@@ -1,5 +1,6 @@
 #include "exchange/MergeFileUnit.h"
 
+#include "database/BatchInsertUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/DataSetUnit.h"
 #include "domain/SqlLiteralUnit.h"
@@ -263,12 +264,23 @@ bool TMergeFile::FillTable(TClassConnectionBase &connection, const QString &xmlP
     QStringList names;
     for (const TColumn &column : columns)
         names << column.column;
-    QString sql;
-    TClassConnectionBase::BuildSQL(QStringLiteral("INSERT"), table, names, sql);
+    // The rows go many to a statement; a row the engine refuses is found
+    // and named by its number all the same.
+    TBatchInsert insert(connection, table.toLower(), names);
+    const auto refused = [&]() {
+        const qint64 row = insert.FailedRow();
+        errors << lead + kLine +
+                      (row >= 0 ? QStringLiteral("Запись ") + QString::number(row + 1) + QStringLiteral(": ")
+                                : QString()) +
+                      insert.Errors().GetText();
+        connection.Rollback();
+        return false;
+    };
     try {
+        QVariantList values;
         for (int number = 1; number <= reader.RecordCount() && !reader.EndOfData(); ++number) {
             TMemTable &data = reader.Data();
-            QVariantList values;
+            values.clear();
             for (const TColumn &column : columns) {
                 TField *field = data.FindField(column.element);
                 const QString text = field ? field->AsString() : QString();
@@ -282,12 +294,8 @@ bool TMergeFile::FillTable(TClassConnectionBase &connection, const QString &xmlP
                 }
                 values << value;
             }
-            if (!connection.ExecuteParams(values, names, sql)) {
-                errors << lead + kLine + QStringLiteral("Запись ") + QString::number(number) + QStringLiteral(": ") +
-                              connection.Errors().GetText();
-                connection.Rollback();
-                return false;
-            }
+            if (!insert.Add(values))
+                return refused();
             if (progress)
                 progress->IncProgress();
             reader.Next();
@@ -297,6 +305,8 @@ bool TMergeFile::FillTable(TClassConnectionBase &connection, const QString &xmlP
                 return false;
             }
         }
+        if (!insert.Flush())
+            return refused();
         if (!connection.Commit()) {
             errors << lead + kLine + connection.Errors().GetText();
             connection.Rollback();

@@ -89,8 +89,8 @@ public:
         QString element; // of the record
         TValue value;
     };
-    // Copies every record of document/record of xmlPath into table, one
-    // bound insert per record, and commits. A document the file lacks is
+    // Copies every record of document/record of xmlPath into table, bound,
+    // many records to a statement (TBatchInsert), and commits. A document the file lacks is
     // no error (a file without addresses). False with "Ошибка при загрузке
     // в " table, the record's number and the reason in errors.
     static bool FillTable(TClassConnectionBase &connection, const QString &xmlPath, const QString &table,

@@ -42,10 +42,22 @@ bool TSecHash::HashFile(const QString &path, TSecHashDigest &digest)
         }
         if (got == 0)
             break;
-        m_hash.addData(QByteArrayView(buffer, got));
+        Add(QByteArrayView(buffer, got));
     }
+    digest = Result();
+    return true;
+}
+
+void TSecHash::Add(QByteArrayView bytes)
+{
+    m_hash.addData(bytes);
+}
+
+TSecHashDigest TSecHash::Result() const
+{
+    TSecHashDigest digest;
     const QByteArray result = m_hash.result();
     for (int i = 0; i < 5; ++i)
         digest.H[static_cast<size_t>(i)] = qFromBigEndian<quint32>(result.constData() + 4 * i);
-    return true;
+    return digest;
 }

@@ -25,6 +25,10 @@ public:
     // false and "File not found !" in Errors(); a read error gives false
     // and its reason.
     bool HashFile(const QString &path, TSecHashDigest &digest);
+    // The digest of bytes given piece by piece (after Reset, or from the
+    // start): no copy of them is kept.
+    void Add(QByteArrayView bytes);
+    TSecHashDigest Result() const;
 
 private:
     QCryptographicHash m_hash;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -281,20 +282,21 @@ bool ValidateBySchema(const QString &xmlPath, const QString &schemaPath, QString
     return Validate(xmlPath, schemaPath, errorText) == TValidity::Valid;
 }
 
-bool BuildDigestInput(const QString &fileName, const QString &outputName, QString *error)
+} // namespace XmlDlo
+
+namespace {
+
+// The file's bytes as the digest rule takes them, handed to sink piece by
+// piece; false with the reason when the file cannot be read or sink fails.
+bool WalkDigestInput(const QString &fileName, const std::function<bool(const QByteArray &)> &sink, QString *error)
 {
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly)) {
         SetError(error, QStringLiteral("Не удается открыть файл:\r\n%1\r\n%2").arg(fileName, FileErrors::Text(in)));
         return false;
     }
-    QFile out(outputName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        SetError(error, QStringLiteral("Не удается создать файл:\r\n%1\r\n%2").arg(outputName, FileErrors::Text(out)));
-        return false;
-    }
     TDigestWindow window;
-    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
     QByteArray filtered;
     filtered.reserve(chunk.size());
     while (!window.Done()) {
@@ -307,13 +309,33 @@ bool BuildDigestInput(const QString &fileName, const QString &outputName, QStrin
         if (got == 0)
             window.Finish(filtered);
         window.Feed(chunk.constData(), got, filtered);
-        if (out.write(filtered) != filtered.size()) {
-            SetError(error, QStringLiteral("Ошибка записи файла:\r\n%1\r\n%2").arg(outputName, FileErrors::Text(out)));
+        if (!sink(filtered))
             return false;
-        }
         if (got == 0)
             break;
     }
+    return true;
+}
+
+} // namespace
+
+namespace XmlDlo {
+
+bool BuildDigestInput(const QString &fileName, const QString &outputName, QString *error)
+{
+    QFile out(outputName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        SetError(error, QStringLiteral("Не удается создать файл:\r\n%1\r\n%2").arg(outputName, FileErrors::Text(out)));
+        return false;
+    }
+    const auto write = [&](const QByteArray &bytes) {
+        if (out.write(bytes) == bytes.size())
+            return true;
+        SetError(error, QStringLiteral("Ошибка записи файла:\r\n%1\r\n%2").arg(outputName, FileErrors::Text(out)));
+        return false;
+    };
+    if (!WalkDigestInput(fileName, write, error))
+        return false;
     if (!out.flush()) {
         SetError(error, QStringLiteral("Ошибка записи файла:\r\n%1\r\n%2").arg(outputName, FileErrors::Text(out)));
         return false;
@@ -323,18 +345,15 @@ bool BuildDigestInput(const QString &fileName, const QString &outputName, QStrin
 
 QString FileChecksum(const QString &fileName, QString *error)
 {
-    const QString scratch = fileName + QStringLiteral("_tmp");
-    QString checksum;
-    if (BuildDigestInput(fileName, scratch, error)) {
-        TSecHash hash;
-        TSecHashDigest digest;
-        if (hash.HashFile(scratch, digest))
-            checksum = digest.ToHex();
-        else
-            SetError(error, hash.Errors().GetText());
-    }
-    QFile::remove(scratch);
-    return checksum;
+    // The digest input is hashed as it is read: no copy of it on the disk.
+    TSecHash hash;
+    const auto add = [&hash](const QByteArray &bytes) {
+        hash.Add(bytes);
+        return true;
+    };
+    if (!WalkDigestInput(fileName, add, error))
+        return QString();
+    return hash.Result().ToHex();
 }
 
 QString SealFile(const QString &fileName, QString *error)

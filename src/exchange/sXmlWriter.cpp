@@ -5,8 +5,9 @@
 
 namespace {
 
-// The output is flushed to the file in pieces of this size.
-constexpr qsizetype kFlushSize = 64 * 1024;
+// The output is written to the file in pieces of this size: few system
+// calls, and a buffer that stays the same whatever the file's size.
+constexpr qsizetype kFlushSize = 1024 * 1024;
 
 } // namespace
 
@@ -31,11 +32,8 @@ void TSXmlWriter::Fail(const QString &what)
     Errors().Add(what);
 }
 
-void TSXmlWriter::Put(const QByteArray &bytes)
+void TSXmlWriter::FlushWhenFull()
 {
-    if (m_failed || m_closed)
-        return;
-    m_buffer.append(bytes);
     if (m_buffer.size() < kFlushSize)
         return;
     if (m_file.write(m_buffer) != m_buffer.size())
@@ -51,33 +49,46 @@ QByteArray TSXmlWriter::EscapedCp1251(const QString &text)
     return out;
 }
 
+// The pieces of a file go straight into the output buffer, converted and
+// escaped in place: no array of their own per tag or value.
+bool TSXmlWriter::Writable() const
+{
+    return !m_failed && !m_closed;
+}
+
 void TSXmlWriter::WriteRaw(const QString &text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    Cp1251Text::Append(bytes, text, false);
-    Put(bytes);
+    if (!Writable())
+        return;
+    Cp1251Text::Append(m_buffer, text, false);
+    FlushWhenFull();
 }
 
 void TSXmlWriter::WriteText(const QString &text)
 {
-    Put(EscapedCp1251(text));
+    if (!Writable())
+        return;
+    Cp1251Text::Append(m_buffer, text, true);
+    FlushWhenFull();
 }
 
 void TSXmlWriter::PutIndentedLine()
 {
-    QByteArray line("\r\n", 2);
-    line.append(QByteArray(2 * m_indent, ' '));
-    Put(line);
+    if (!Writable())
+        return;
+    m_buffer.append("\r\n", 2);
+    m_buffer.append(2 * m_indent, ' ');
 }
 
 void TSXmlWriter::OpenTag(const QString &tag)
 {
     PutIndentedLine();
-    QByteArray bytes("<", 1);
-    Cp1251Text::Append(bytes, tag, false);
-    bytes.append('>');
-    Put(bytes);
+    if (Writable()) {
+        m_buffer.append('<');
+        Cp1251Text::Append(m_buffer, tag, false);
+        m_buffer.append('>');
+        FlushWhenFull();
+    }
     ++m_indent;
 }
 
@@ -86,10 +97,12 @@ void TSXmlWriter::CloseTag(const QString &name, bool newLine)
     --m_indent;
     if (newLine)
         PutIndentedLine();
-    QByteArray bytes("</", 2);
-    Cp1251Text::Append(bytes, name, false);
-    bytes.append('>');
-    Put(bytes);
+    if (!Writable())
+        return;
+    m_buffer.append("</", 2);
+    Cp1251Text::Append(m_buffer, name, false);
+    m_buffer.append('>');
+    FlushWhenFull();
 }
 
 void TSXmlWriter::WriteElement(const QString &name, const QString &value, bool newLine, bool always)

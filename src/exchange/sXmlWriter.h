@@ -43,7 +43,8 @@ public:
     static QByteArray EscapedCp1251(const QString &text);
 
 private:
-    void Put(const QByteArray &bytes);
+    void FlushWhenFull();
+    bool Writable() const;
     void PutIndentedLine();
     void Fail(const QString &what);
 

@@ -1,5 +1,6 @@
 #include "service/ClassRefLoaderUnit.h"
 
+#include "database/BatchInsertUnit.h"
 #include "database/ClassConnectionBaseUnit.h"
 #include "database/dbf/ApolloDataSetUnit.h"
 #include "domain/HomeRegionUnit.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -65,7 +67,7 @@ QVariant ParamValue(const TFieldRule &rule, const QVariant &value)
 struct TClassRefLoader::TKind {
     QString file;
     QString table;
-    QString insert;
+    QStringList columns; // of the insert, in its order
     std::vector<TFieldRule> fields;
     bool regional; // only rows of the home region
 };
@@ -295,11 +297,24 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
     const int socrColumn = isStreet ? table->FindField(QStringLiteral("socr"))->Index() : -1;
     const int codeColumn = kind.regional ? table->FindField(QStringLiteral("code"))->Index() : -1;
     const QString dom = QStringLiteral("ДОМ");
+    // Most records of a national file belong to other regions: their code
+    // is compared as bytes, before any field of the record is decoded. The
+    // region's digits are the same bytes in either code page.
+    const TDbfFieldInfo *const codeField =
+        kind.regional ? &table->Header().Fields[static_cast<size_t>(codeColumn)] : nullptr;
+    const bool regionByBytes = codeField && codeField->type == 'C' && codeField->width >= kHomeRegion.size();
+    // Where each value goes in the row of the insert.
+    std::vector<int> target;
+    for (const TFieldRule &rule : kind.fields)
+        target.push_back(static_cast<int>(kind.columns.indexOf(rule.param)));
+    const int cityTarget = static_cast<int>(kind.columns.indexOf(QStringLiteral("city_id")));
+    const int streetTarget = static_cast<int>(kind.columns.indexOf(QStringLiteral("street_id")));
+    const int nppprev2Target = static_cast<int>(kind.columns.indexOf(QStringLiteral("nppprev2")));
 
     IInfoView &log = *Log;
     log.StartProgress(count, 0);
     int processed = 0;
-    int refused = 0;
+    qint64 refused = 0;
     try {
         log.AddLine(QStringLiteral("Очистка старых данных..."));
         if (!m_main.Execute(QStringLiteral("delete from ") + kind.table))
@@ -307,9 +322,12 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
         log.ReplaceLine(QStringLiteral("Очистка старых данных...OK"));
         log.AddLine(kProgressEvery + QStringLiteral("0 из ") + QString::number(count));
 
-        m_main.SetSQL(kind.insert);
+        TBatchInsert insert(m_main, kind.table, kind.columns);
+        insert.SkipRefusedRows = true; // the server's reason is not reported
+        QVariantList row(kind.columns.size());
         int sinceLine = 0;
-        for (; !table->Eof(); table->Next()) {
+        const char *record = nullptr;
+        while (table->NextRawRecord(record)) {
             ++processed;
             if (++sinceLine == kLineEvery) {
                 log.ReplaceLine(kProgressEvery + QString::number(processed) + QStringLiteral(" из ") +
@@ -318,21 +336,26 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
                 sinceLine = 0;
                 Ui().ProcessEvents();
             }
-            if (kind.regional && !table->CurrentValue(codeColumn).toString().startsWith(kHomeRegion))
+            if (regionByBytes) {
+                if (std::memcmp(record + codeField->offset, kHomeRegion.data(),
+                                static_cast<size_t>(kHomeRegion.size())) != 0)
+                    continue;
+            } else if (kind.regional && !table->DecodeValue(codeColumn, record).toString().startsWith(kHomeRegion)) {
                 continue;
-            if (isStreet && table->CurrentValue(socrColumn).toString().trimmed().toUpper() == dom)
+            }
+            if (isStreet && table->DecodeValue(socrColumn, record).toString().trimmed().toUpper() == dom)
                 continue;
             for (size_t i = 0; i < kind.fields.size(); ++i) {
                 const TFieldRule &rule = kind.fields[i];
-                const QVariant value = table->CurrentValue(columns[i]);
+                const QVariant value = table->DecodeValue(columns[i], record);
                 if (isStreet && rule.dbf == QLatin1String("code")) {
                     const QString code = value.toString();
-                    m_main.SetParamValue(code.left(11), QStringLiteral("city_id"));
-                    m_main.SetParamValue(code.mid(11, 4), QStringLiteral("street_id"));
+                    row[cityTarget] = code.left(11);
+                    row[streetTarget] = code.mid(11, 4);
                     continue;
                 }
                 if (isStreet && rule.dbf == QLatin1String("index") && value.toString().isEmpty()) {
-                    m_main.SetParamValue(QStringLiteral("000000"), rule.param);
+                    row[target[i]] = QStringLiteral("000000");
                     continue;
                 }
                 if (isLpu && rule.dbf == QLatin1String("nppprev")) {
@@ -340,7 +363,7 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
                     // counts as the fund's territory 27.
                     QVariant territory;
                     if (nppprev2Field) {
-                        territory = ParamValue(nppprev2Rule, table->CurrentValue(nppprev2Field->Index()));
+                        territory = ParamValue(nppprev2Rule, table->DecodeValue(nppprev2Field->Index(), record));
                     } else if (deriveNppprev2) {
                         bool ok = false;
                         int n = value.toString().trimmed().toInt(&ok);
@@ -350,13 +373,16 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
                             n = 27;
                         territory = n;
                     }
-                    m_main.SetParamValue(territory, QStringLiteral("nppprev2"));
+                    row[nppprev2Target] = territory;
                 }
-                m_main.SetParamValue(ParamValue(rule, value), rule.param);
+                row[target[i]] = ParamValue(rule, value);
             }
-            if (!m_main.Execute())
-                ++refused; // the server's reason is not reported
+            if (!insert.Add(row))
+                throw TStepFailed(insert.Errors().GetText());
         }
+        if (!insert.Flush())
+            throw TStepFailed(insert.Errors().GetText());
+        refused = insert.Refused();
         log.IncProgress(sinceLine);
         if (!m_main.Commit())
             throw TStepFailed(m_main.Errors().GetText());
@@ -382,22 +408,20 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
 
 namespace {
 
+QStringList Columns(const char *list)
+{
+    return QString::fromLatin1(list).split(QLatin1Char(','));
+}
+
 const std::vector<TClassRefLoader::TKind> &Kinds()
 {
     static const std::vector<TClassRefLoader::TKind> kinds = {
         {QStringLiteral("LPU.DBF"), QStringLiteral("lpu"),
-         QStringLiteral("insert into lpu (npp,nppprev,nppprev2,name,fomc,okato,ogrn,master,nor_pay,adress,phone,"
-                        "nameshort) values (:npp,:nppprev,:nppprev2,:name,:fomc,:okato,:ogrn,:master,:nor_pay,"
-                        ":adress,:phone,:nameshort)"),
-         kLpuFields, false},
+         Columns("npp,nppprev,nppprev2,name,fomc,okato,ogrn,master,nor_pay,adress,phone,nameshort"), kLpuFields, false},
         {QStringLiteral("CITY.DBF"), QStringLiteral("city"),
-         QStringLiteral("insert into city (city_id,name,sokr,indx,okato,dateins,dateoper,datedel) values "
-                        "(:city_id,:name,:sokr,:indx,:okato,:dateins,:dateoper,:datedel)"),
-         kCityFields, true},
+         Columns("city_id,name,sokr,indx,okato,dateins,dateoper,datedel"), kCityFields, true},
         {QStringLiteral("STREET.DBF"), QStringLiteral("street"),
-         QStringLiteral("insert into street (city_id,street_id,name,sokr,indx,street_npp,city_idm,street_idm,"
-                        "dateins,dateoper,datedel) values (:city_id,:street_id,:name,:sokr,:indx,:street_npp,"
-                        ":city_idm,:street_idm,:dateins,:dateoper,:datedel)"),
+         Columns("city_id,street_id,name,sokr,indx,street_npp,city_idm,street_idm,dateins,dateoper,datedel"),
          kStreetFields, true},
     };
     return kinds;

@@ -17,8 +17,10 @@ class TComponent;
 //
 // Each file is one transaction on the main connection: its table is emptied
 // and filled, then committed; a file that fails halfway is rolled back and
-// its table keeps the rows it had. The insert is prepared once per file and
-// run with new parameters for every record.
+// its table keeps the rows it had. The file is read in large blocks, a
+// record of another region is left by its bytes before any field is
+// decoded, and the kept rows go to the engine many to a statement
+// (TBatchInsert); a row the engine refuses is counted and left out.
 class TClassRefLoader : public TClassBaseOne {
 public:
     // main: the main connection (Firebird); dbfTable: the DBF component the

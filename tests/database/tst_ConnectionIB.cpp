@@ -1,6 +1,7 @@
 #include "database/firebird/ClassConnectionIBUnit.h"
 #include "database/firebird/IBDatabaseUnit.h"
 #include "database/firebird/IBQueryUnit.h"
+#include "support/ProcessRunUnit.h"
 #include "support/TestDatabaseUnit.h"
 #include "support/TestFrameUnit.h"
 
@@ -18,6 +19,20 @@ public:
 private:
     QString m_name;
 };
+
+// The database header's forced writes as isql reads them from the file,
+// apart from the program's attachment: "1", "0", or what went wrong.
+QString ForcedWritesByIsql(const QString &path, const QString &folder)
+{
+    const QString script = QDir(folder).filePath(QStringLiteral("forced.sql"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write("select mon$forced_writes from mon$database;\n") < 0)
+        return QStringLiteral("cannot write ") + script;
+    file.close();
+    const TProcessRun run = RunProcess(QStringLiteral("isql-fb"), {"-q", "-user", "SYSDBA", "-i", script, path});
+    const QStringList words = run.out.simplified().split(QLatin1Char(' '));
+    return run.status == 0 && !words.isEmpty() ? words.last() : run.Both();
+}
 
 } // namespace
 
@@ -474,6 +489,37 @@ private Q_SLOTS:
         sql += QStringLiteral("where id=:id");
         QVERIFY(c->ExecuteParams({QStringLiteral("четыре"), 3}, {QStringLiteral("name"), QStringLiteral("id")}, sql));
         QCOMPARE(c->GetValue(QStringLiteral("select name from t where id=3")).toString(), QStringLiteral("четыре"));
+    }
+
+    // The engine keeps forced writes in the file's header; the program asks
+    // for them over its own attachment and attaches a second time only to
+    // set them on a file that lacks them (made or changed by another tool).
+    void forcedWritesAreSetOnAFileThatLacksThemAndKept()
+    {
+        TTestDatabase &test = m_frame.TestDatabase();
+        const QString path = test.FilePath();
+        const QString folder = QFileInfo(path).absolutePath();
+        test.Database().Close();
+        QCOMPARE(ForcedWritesByIsql(path, folder), QStringLiteral("1"));
+        const TProcessRun gfix = RunProcess(QStringLiteral("gfix"), {"-write", "async", "-user", "SYSDBA", path});
+        QVERIFY2(gfix.status == 0, qPrintable(gfix.Both()));
+        QCOMPARE(ForcedWritesByIsql(path, folder), QStringLiteral("0"));
+
+        for (int attach = 0; attach < 2; ++attach) {
+            try {
+                test.Database().Open();
+            } catch (const std::exception &e) {
+                QFAIL(qPrintable(ExceptionText(e)));
+            }
+            auto c = Connection();
+            QVERIFY2(c->Execute(QStringLiteral("select mon$forced_writes from mon$database")),
+                     qPrintable(c->Errors().GetText()));
+            QCOMPARE(c->DataSet()->Fields(0).AsInteger(), 1);
+            c.reset();
+            test.Database().Close();
+            QCOMPARE(ForcedWritesByIsql(path, folder), QStringLiteral("1"));
+        }
+        test.Database().Open();
     }
 };
 

@@ -326,6 +326,45 @@ private Q_SLOTS:
         QCOMPARE(import->Added,
                  result == int(TSectorAddressImport::TApply::Applied) ? rows.size() - (deleteRows ? 0 : 1) : 0);
     }
+
+    // A house the engine refuses stores nothing of the list and names its
+    // row, wherever it lies among the rows sent together.
+    // clang-format off
+    void refusedHouseStoresNothing_data()
+    {
+        QTest::addColumn<int>("house");
+        QTest::addColumn<int>("line");
+        QTest::newRow("first row, sent with the next one's houses") << 3 << 1;
+        QTest::newRow("inside a row of 401 houses") << 350 << 2;
+        QTest::newRow("last row, sent at the end") << 7 << 3;
+    }
+    // clang-format on
+    void refusedHouseStoresNothing()
+    {
+        QFETCH(int, house);
+        QFETCH(int, line);
+        QVERIFY(m_fx.AddRows(1, {TFx::City() + " 0005 11"}));
+        QVERIFY2(m_fx.Run({"create exception qv_test_refused 'refused by the test'",
+                           QString("create trigger qv_test_addr for ma_addr before insert as begin if (new.house = %1) "
+                                   "then exception qv_test_refused; end")
+                               .arg(house)}),
+                 qPrintable(m_fx.Error));
+        const QStringList before = m_fx.Rows(1);
+        auto import = Import();
+        QVERIFY(
+            import->Prepare({Row(1, "г Иваново", "Ленина", "1-5"), Row(2, "г Иваново", "Садовая", "100-300, 301-500"),
+                             Row(3, "Луговое", "Центральная", "7")}));
+        QCOMPARE(import->UnmatchedCount(), 0);
+        QCOMPARE(import->HouseCount(), 407);
+        QCOMPARE(int(import->Apply({})), int(TSectorAddressImport::TApply::Failed));
+        const QString error = import->Errors().GetText();
+        QVERIFY2(error.startsWith(QString("Строка %1: адреса не добавлены, список не внесен.").arg(line)),
+                 qPrintable(error));
+        QVERIFY2(error.contains(QString("Дом %1: ").arg(house)), qPrintable(error));
+        QVERIFY2(error.contains("refused by the test"), qPrintable(error));
+        QCOMPARE(m_fx.Rows(1), before);
+        QCOMPARE(import->Added, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSectorAddressImport)

@@ -427,11 +427,19 @@ print(sum(1 for s in ours if not s[3].strip()))
         const int before = Count("select count(*) from street");
         QVERIFY(before > 0);
         const QString path = Work(QStringLiteral("STREET.DBF"));
-        QJsonArray rows;
-        for (int i = 1; i <= 200; ++i)
-            rows.append(
-                StreetRow(QStringLiteral("37000001000%1").arg(i, 4, 10, QLatin1Char('0')), "Проверочная", "ул"));
-        QVERIFY2(WriteDbf(path, kStreetFields, rows, &error), qPrintable(error));
+        // Larger than the blocks the loader reads, so that half of it is
+        // not in memory yet when the file is cut.
+        const QString script = QStringLiteral(R"(
+import sys, datetime, dbf
+t = dbf.Table(sys.argv[1], sys.argv[2], codepage='cp866', dbf_type='db3')
+t.open(dbf.READ_WRITE)
+d = datetime.date(2019, 9, 6)
+for i in range(1, 5001):
+    t.append(('37000001%07d' % i, 'Проверочная', 'ул', '153000', 1, '', '', d, d, None))
+t.close()
+)");
+        QVERIFY2(Python(script, {path, kStreetFields}, &error), qPrintable(error));
+        QVERIFY(QFileInfo(path).size() > 512 * 1024);
 
         // The file is cut short under the reader at the first progress step.
         struct TCuttingUi : TScriptedUi {

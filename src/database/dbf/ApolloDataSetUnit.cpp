@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 // Owns the library's handle, so that no path out of the dataset leaks it.
@@ -178,6 +180,10 @@ void TApolloDataSet::Open()
 void TApolloDataSet::Close()
 {
     TDataSet::Close();
+    m_rawFile.reset();
+    m_rawBlock.clear();
+    m_rawOffset = 0;
+    m_rawLeft = 0;
     m_file.reset();
     m_recordNumbers.clear();
     m_nextRecord = 0;
@@ -213,6 +219,54 @@ bool TApolloDataSet::FetchNextRow(QVector<QVariant> &row)
         return true;
     }
     return false;
+}
+
+bool TApolloDataSet::NextRawRecord(const char *&record)
+{
+    if (!m_file)
+        return false;
+    const int length = m_header.RecordLength;
+    if (!m_rawFile) {
+        m_rawFile = std::make_unique<QFile>(FilePath());
+        if (!m_rawFile->open(QIODevice::ReadOnly) || !m_rawFile->seek(m_header.HeaderLength))
+            throw EDatabaseError(QStringLiteral("Ошибка чтения таблицы DBF %1: %2")
+                                     .arg(QDir::toNativeSeparators(FilePath()), m_rawFile->errorString()));
+        m_rawLeft = m_header.RecordCount;
+        m_rawBlock.clear();
+        m_rawOffset = 0;
+    }
+    for (;;) {
+        if (m_rawOffset + length > m_rawBlock.size()) {
+            if (m_rawLeft == 0)
+                return false;
+            // A quarter of a megabyte at a time, whole records only: few
+            // reads, and memory that stays the same whatever the records.
+            constexpr qint64 kBlockBytes = 256 * 1024;
+            const qint64 records = std::min<qint64>(m_rawLeft, std::max<qint64>(1, kBlockBytes / length));
+            m_rawBlock.resize(records * length);
+            qint64 got = 0;
+            while (got < m_rawBlock.size()) {
+                const qint64 n = m_rawFile->read(m_rawBlock.data() + got, m_rawBlock.size() - got);
+                if (n <= 0)
+                    throw EDatabaseError(QStringLiteral("Ошибка чтения записи %1 таблицы DBF %2")
+                                             .arg(m_header.RecordCount - m_rawLeft + got / length + 1)
+                                             .arg(QDir::toNativeSeparators(FilePath())));
+                got += n;
+            }
+            m_rawLeft -= records;
+            m_rawOffset = 0;
+        }
+        record = m_rawBlock.constData() + m_rawOffset;
+        m_rawOffset += length;
+        if (record[0] != '*')
+            return true;
+    }
+}
+
+QVariant TApolloDataSet::DecodeValue(int column, const char *record) const
+{
+    const TDbfFieldInfo &field = m_header.Fields.at(static_cast<size_t>(column));
+    return DecodeField(field, record + field.offset);
 }
 
 void TApolloDataSet::RowsDropped(int count)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class QFile;
 class TDbfFile;
 
 // A dBASE table as a dataset: the records in file order, deleted ones left
@@ -50,6 +51,16 @@ public:
 
     const TDbfHeader &Header() const { return m_header; }
 
+    // Reading a big table once from its first record, without a row per
+    // record: the file is read in large blocks and each record that is not
+    // deleted comes as its raw bytes (valid until the next call; byte 0 is
+    // the deleted mark), so that a caller looks at the bytes it selects by
+    // and decodes only the fields of the records it keeps (DecodeValue).
+    // False at the end; throws EDatabaseError when the file cannot be read.
+    bool NextRawRecord(const char *&record);
+    // The value of a column of a raw record, as the rows have it.
+    QVariant DecodeValue(int column, const char *record) const;
+
 protected:
     bool FetchNextRow(QVector<QVariant> &row) override;
     void RowsDropped(int count) override;
@@ -66,4 +77,9 @@ private:
     int m_nextRecord = 0;
     // File record number of each buffered row.
     std::vector<int> m_recordNumbers;
+    // The sequential reading of NextRawRecord.
+    std::unique_ptr<QFile> m_rawFile;
+    QByteArray m_rawBlock;
+    qsizetype m_rawOffset = 0;
+    qint64 m_rawLeft = 0;
 };

@@ -428,6 +428,24 @@ bool EnsureForcedWrites(const QString &path, const QString &user, const QString 
     return true;
 }
 
+bool HasForcedWrites(const QVariant &driverHandle)
+{
+    isc_db_handle handle = HandleOf(driverHandle);
+    if (handle == 0)
+        return false;
+    ISC_STATUS_ARRAY status = {};
+    const char items[] = {isc_info_forced_writes, isc_info_end};
+    char answer[32] = {};
+    isc_database_info(status, &handle, static_cast<short>(sizeof(items)), items, static_cast<short>(sizeof(answer)),
+                      answer);
+    if (Failed(status) || answer[0] != isc_info_forced_writes)
+        return false;
+    const short length = static_cast<short>(isc_vax_integer(answer + 1, 2));
+    if (length <= 0 || length > 4)
+        return false;
+    return isc_vax_integer(answer + 3, length) != 0;
+}
+
 int ClientMajorVersion()
 {
     PrepareEnvironment();

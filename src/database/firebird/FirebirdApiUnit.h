@@ -29,6 +29,10 @@ bool CreateDatabase(const QString &path, const QString &user, const QString &pas
 // Attaches once with forced writes requested, which the engine keeps in the
 // database header; the driver has no way to pass that option itself.
 bool EnsureForcedWrites(const QString &path, const QString &user, const QString &password, QString *error);
+// Whether the database of an open attachment (by the driver's handle,
+// QSqlDriver::handle()) has forced writes on, asked over that attachment;
+// false when the engine does not say.
+bool HasForcedWrites(const QVariant &driverHandle);
 
 // Whether name is a database on a server ("host:path", "host/port:path")
 // rather than a file of this machine, which the embedded engine opens.

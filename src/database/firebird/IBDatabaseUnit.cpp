@@ -78,13 +78,6 @@ void TIBDatabase::Open()
     const QString user = ParamValue(QStringLiteral("user_name"));
     const QString password = ParamValue(QStringLiteral("password"));
     const bool remote = FirebirdApi::IsRemoteName(DatabaseName);
-    // A server's database got forced writes when it was made; asking again
-    // would cost another attachment over the network at every start.
-    if (!remote && ParamValue(QStringLiteral("force_write")) == QLatin1String("1")) {
-        QString error;
-        if (!FirebirdApi::EnsureForcedWrites(DatabaseName, user, password, &error))
-            throw EDatabaseError(error);
-    }
     QSqlDatabase db = IBSqlConnection(*this);
     db.setDatabaseName(DatabaseName);
     db.setUserName(user);
@@ -92,6 +85,21 @@ void TIBDatabase::Open()
     if (!db.open()) {
         const QString text = ErrorText(db.lastError());
         throw EDatabaseError(text);
+    }
+    // The engine keeps forced writes in the database's header once an
+    // attachment asked for them, which the driver cannot do. They are
+    // asked over this attachment; only a database that lacks them (made
+    // elsewhere) costs a second attachment, once. A server's database got
+    // them when it was made, and asking would cost the network at every
+    // start.
+    if (!remote && ParamValue(QStringLiteral("force_write")) == QLatin1String("1") &&
+        !FirebirdApi::HasForcedWrites(db.driver()->handle())) {
+        db.close();
+        QString error;
+        if (!FirebirdApi::EnsureForcedWrites(DatabaseName, user, password, &error))
+            throw EDatabaseError(error);
+        if (!db.open())
+            throw EDatabaseError(ErrorText(db.lastError()));
     }
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     // Several workplaces share a server's database: each statement sees

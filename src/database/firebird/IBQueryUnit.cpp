@@ -218,6 +218,24 @@ void TIBQuery::ExecVerbatim(const QString &text)
         TakeResult();
 }
 
+void TIBQuery::ExecPositional(const QString &text, const QVector<QVariant> &values)
+{
+    if (m_sql != text || !m_params.Verbatim()) {
+        Close();
+        Unprepare();
+        m_sql = text;
+        m_params.SetVerbatim(text);
+    }
+    Close();
+    Prepare();
+    for (int i = 0; i < values.size(); ++i)
+        m_query->bindValue(i, values[i]);
+    if (!m_query->exec())
+        throw EDatabaseError(ErrorText(m_query->lastError()));
+    m_rowsAffected = -1;
+    m_rowsAffectedKnown = m_query->isSelect();
+}
+
 int TIBQuery::RowsAffected() const
 {
     if (!m_rowsAffectedKnown) {

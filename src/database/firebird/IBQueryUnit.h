@@ -35,6 +35,11 @@ public:
     // Runs text as it stands: no parameters are looked for in it, so a
     // procedure body may use ":name" freely. Opens a result when it has one.
     void ExecVerbatim(const QString &text);
+    // Runs a statement whose parameters are "?" markers, bound in order to
+    // values; the text is taken as it stands, so that a block's body may
+    // name its own parameters. Prepared once and run again while the text
+    // and the transaction stay the same. Throws EDatabaseError.
+    void ExecPositional(const QString &text, const QVector<QVariant> &values);
 
     // Rows changed by the last statement; -1 before anything was prepared.
     int RowsAffected() const;
