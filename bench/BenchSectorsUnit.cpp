@@ -66,8 +66,8 @@ TList RegistryList(TIBDatabase &db, const TClassLpu &lpu)
     form->show();
     QApplication::processEvents();
     TList list{{form->FrGrid->StatementText(), form->FrGrid->GridQuery().Values()},
-               form->FrGrid->ColumnFields,
-               form->FrGrid->FrameDataSource->PageSize};
+               form->FrGrid->ColumnFields(),
+               form->FrGrid->Model()->PageSize};
     form.reset();
     auto c = TClassConnectionBase::CreateFor(&db);
     c->Commit();
@@ -86,19 +86,19 @@ TRun OpenGrid(TIBDatabase &db, const TList &list, bool whole)
     frame->SetStatement(list.statement);
     frame->SetColumns(list.columns);
     frame->SetKeyFields({QStringLiteral("guid")});
-    frame->FrameDataSource->PageSize = list.pageSize;
+    frame->Model()->PageSize = list.pageSize;
     QElapsedTimer timer;
     timer.start();
     frame->OpenList(true);
     if (whole)
-        frame->TBFetchAllClick();
+        frame->Commands().TBFetchAllClick();
     QApplication::processEvents();
-    frame->FrameGrid->viewport()->repaint();
+    frame->Grid()->viewport()->repaint();
     TRun run;
     run.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     run.rows = frame->DataSet() ? frame->DataSet()->RecordCount() : 0;
-    if (!frame->LastError.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(frame->LastErrorText));
+    if (!frame->LastError().isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(frame->LastErrorText()));
     frame.reset();
     auto c = TClassConnectionBase::CreateFor(&db);
     c->Commit();

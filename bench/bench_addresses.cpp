@@ -178,9 +178,9 @@ double OpenList(TIBDatabase &db, bool whole, int &rows)
     timer.start();
     form.Refresh();
     if (whole)
-        form.FrGrid->TBFetchAllClick();
+        form.FrGrid->Commands().TBFetchAllClick();
     QApplication::processEvents();
-    form.FrGrid->FrameGrid->viewport()->repaint();
+    form.FrGrid->Grid()->viewport()->repaint();
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     rows = form.FrGrid->DataSet()->RecordCount();
     form.FrGrid->Clear();

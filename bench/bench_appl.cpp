@@ -78,7 +78,7 @@ TOpen OpenList(TIBDatabase &db, int code, bool whole)
     clock.start();
     form->show();
     if (whole)
-        form->FrGrid->TBFetchAllClick();
+        form->FrGrid->Commands().TBFetchAllClick();
     QApplication::processEvents();
     TOpen run{static_cast<double>(clock.nsecsElapsed()) / 1e6, form->FrGrid->ShownRecordCount()};
     form->hide();

@@ -62,7 +62,7 @@ TRun Open(TIBDatabase &db, const QString &sql, bool whole)
     frame->show();
     QApplication::processEvents();
     frame->SetData(&db);
-    frame->UseColors = true;
+    frame->SetUseColors(true);
     frame->SetSQL(sql);
     frame->SetColumns({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("grp"),
                        QStringLiteral("born"), QStringLiteral("amount")});
@@ -73,15 +73,15 @@ TRun Open(TIBDatabase &db, const QString &sql, bool whole)
     timer.start();
     frame->OpenList(true);
     if (whole)
-        frame->TBFetchAllClick();
+        frame->Commands().TBFetchAllClick();
     QApplication::processEvents();
-    frame->FrameGrid->viewport()->repaint();
+    frame->Grid()->viewport()->repaint();
     TRun run;
     run.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     run.rssKb = BenchMemory::StatusKb("VmRSS") - before;
     run.rows = frame->DataSet()->RecordCount();
-    if (!frame->LastError.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(frame->LastErrorText));
+    if (!frame->LastError().isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(frame->LastErrorText()));
     frame->Clear();
     frame.reset();
     // The statement ran in the shared transaction; end it between runs.

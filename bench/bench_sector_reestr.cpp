@@ -69,7 +69,7 @@ TRun OpenWindow(TIBDatabase &db, const TClassLpu &lpu)
     form->resize(1200, 700);
     form->show();
     QApplication::processEvents();
-    form->FrGrid->FrameGrid->viewport()->repaint();
+    form->FrGrid->Grid()->viewport()->repaint();
     TRun run;
     run.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     run.rows = form->FrGrid->DataSet() ? form->FrGrid->DataSet()->RecordCount() : 0;

@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
     frame->SetSQL(QStringLiteral("select id, name, status, grp, born, amount from t_big where 1=1"));
     frame->SetColumns({"id", "name", "status", "grp", "born", "amount"});
     frame->SetTitles({"Код", "Имя", "Статус", "Группа", "Дата", "Сумма"});
-    frame->DisplayFormats.insert(QStringLiteral("AMOUNT"), QStringLiteral("#,##0.00"));
+    frame->Export().SetDisplayFormat(QStringLiteral("AMOUNT"), QStringLiteral("#,##0.00"));
     frame->OpenList(false);
     frame->DataSet()->FetchAll();
     if (frame->DataSet()->RecordCount() != kRows) {

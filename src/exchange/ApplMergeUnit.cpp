@@ -112,7 +112,7 @@ TApplMerge::TLoad TApplMerge::Load(const TOptions &options, IInfoView &log, int 
                      {QFileInfo(ArchivePath()).fileName(), LpuCode()},
                      {QStringLiteral("filename"), QStringLiteral("lpunpp")});
             if (!c->Commit())
-                throw TStepFailed{c->Errors().GetText()};
+                throw TStepFailed(c->Errors().GetText());
             if (added)
                 *added = inserted;
             log.AddLine(QStringLiteral("ОПЕРАЦИЯ ЗАВЕРШЕНА."), 10, fsBold, Colors::clNavy);
@@ -125,7 +125,7 @@ TApplMerge::TLoad TApplMerge::Load(const TOptions &options, IInfoView &log, int 
             result = TLoad::Loaded;
         } catch (const TStepFailed &failure) {
             c->Rollback();
-            const QString text = QStringLiteral("Ошибка при загрузке данных!\r\n") + failure.reason;
+            const QString text = QStringLiteral("Ошибка при загрузке данных!\r\n") + failure.Reason();
             Errors().Add(text);
             log.AddLine(text, 12, 0, Colors::clRed);
         }

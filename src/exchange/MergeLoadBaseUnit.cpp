@@ -126,7 +126,7 @@ int TMergeLoadBase::Step(TClassConnectionBase &connection, const QString &sql, c
 {
     const bool ok = names.isEmpty() ? connection.ExecuteDirect(sql) : connection.ExecuteParams(values, names, sql);
     if (!ok)
-        throw TStepFailed{connection.Errors().GetText()};
+        throw TStepFailed(connection.Errors().GetText());
     const int rows = connection.RecordCount(false);
     connection.Close();
     return rows;
@@ -137,6 +137,6 @@ QVariant TMergeLoadBase::StepValue(TClassConnectionBase &connection, const QStri
 {
     QVariant value;
     if (!TMergeFile::Scalar(connection, sql, values, names, value))
-        throw TStepFailed{connection.Errors().GetText()};
+        throw TStepFailed(connection.Errors().GetText());
     return value;
 }

@@ -2,6 +2,7 @@
 
 #include "exchange/MergeFileUnit.h"
 #include "foundation/ClassBaseOneUnit.h"
+#include "foundation/StepFailedUnit.h"
 
 #include <QList>
 #include <QString>
@@ -82,12 +83,9 @@ protected:
     // loads once.
     void Finish(TClassConnectionBase *connection);
 
-    // A statement of a load or of the marking that failed: the engine's
-    // reason. It never leaves the merge: its operations turn it into their
-    // own error line.
-    struct TStepFailed {
-        QString reason;
-    };
+    // A statement of a load or of the marking that failed throws
+    // TStepFailed with the engine's reason. It never leaves the merge: its
+    // operations turn it into their own error line.
     // Runs a statement (bound when names are given); the rows it changed.
     // Throws TStepFailed.
     static int Step(TClassConnectionBase &connection, const QString &sql, const QVariantList &values = {},

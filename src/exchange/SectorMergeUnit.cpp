@@ -154,14 +154,14 @@ bool TSectorMerge::RunMarking(TClassConnectionBase &connection, const QString &o
                                 "and ts.namesect=s.namesect and ts.lpunpp=s.lpunpp and ts.lpunpp=") +
                      code + QLatin1Char(')'));
             if (!connection.Commit())
-                throw TStepFailed{connection.Errors().GetText()};
+                throw TStepFailed(connection.Errors().GetText());
         }
         Step(connection, TargetByNumber(code, onlyGuid), values, names);
         if (!connection.Commit())
-            throw TStepFailed{connection.Errors().GetText()};
+            throw TStepFailed(connection.Errors().GetText());
         Step(connection, TargetByGuid(code, onlyGuid), values, names);
         if (!connection.Commit())
-            throw TStepFailed{connection.Errors().GetText()};
+            throw TStepFailed(connection.Errors().GetText());
         if (onlyGuid.isEmpty()) {
             Step(connection,
                  QStringLiteral("update tmp_ma_doct d set d.bload=-1 where d.lpunpp=:lpunpp and exists (select * "
@@ -172,12 +172,12 @@ bool TSectorMerge::RunMarking(TClassConnectionBase &connection, const QString &o
                                 "from ma_dept d2 where d2.lpunpp=d.lpunpp and d2.dept_id=d.dept_id)"),
                  {LpuCode()}, {QStringLiteral("lpunpp")});
             if (!connection.Commit())
-                throw TStepFailed{connection.Errors().GetText()};
+                throw TStepFailed(connection.Errors().GetText());
         }
         return true;
     } catch (const TStepFailed &failure) {
         connection.Rollback();
-        Errors().Add(QStringLiteral("Ошибка при разметке загружаемых участков:\r\n") + failure.reason);
+        Errors().Add(QStringLiteral("Ошибка при разметке загружаемых участков:\r\n") + failure.Reason());
         return false;
     }
 }
@@ -199,7 +199,7 @@ TSectorMerge::TSwitch TSectorMerge::Switch(const QStringList &guids)
             Step(*c, QStringLiteral("update tmp_ma_sector set bload=:bload where guid=:guid"), {value, guid},
                  {QStringLiteral("bload"), QStringLiteral("guid")});
             if (!c->Commit())
-                throw TStepFailed{c->Errors().GetText()};
+                throw TStepFailed(c->Errors().GetText());
             if (value == kSwitchedOff) {
                 Step(*c, QStringLiteral("update tmp_ma_sector set toguid='0', toguidname=:name where guid=:guid"),
                      {kNotLoaded, guid}, {QStringLiteral("name"), QStringLiteral("guid")});
@@ -208,12 +208,12 @@ TSectorMerge::TSwitch TSectorMerge::Switch(const QStringList &guids)
             }
         }
         if (!c->Commit())
-            throw TStepFailed{c->Errors().GetText()};
+            throw TStepFailed(c->Errors().GetText());
         return TSwitch::Switched;
     } catch (const TStepFailed &failure) {
         if (c)
             c->Rollback();
-        Errors().Add(QStringLiteral("Не удалось изменить признак загрузки:\r\n") + failure.reason);
+        Errors().Add(QStringLiteral("Не удалось изменить признак загрузки:\r\n") + failure.Reason());
     } catch (const std::exception &e) {
         if (c)
             c->Rollback();
@@ -322,7 +322,7 @@ bool TSectorMerge::LoadRows(TClassConnectionBase &c, IInfoView &log, TLoaded &lo
                                 "bload=1 and lpunpp=:lpunpp order by guid"));
         c.SetParamValue(LpuCode(), QStringLiteral("lpunpp"));
         if (!c.Execute() || !c.DataSet())
-            throw TStepFailed{c.Errors().GetText()};
+            throw TStepFailed(c.Errors().GetText());
         TDataSet &data = *c.DataSet();
         for (data.First(); !data.Eof(); data.Next())
             rows.append({data.FieldByName(QStringLiteral("guid")).AsString(),
@@ -342,9 +342,9 @@ bool TSectorMerge::LoadRows(TClassConnectionBase &c, IInfoView &log, TLoaded &lo
                 const QVariant name = StepValue(c, QStringLiteral("select namesect from ma_sector where guid=:toguid"),
                                                 {target}, {QStringLiteral("toguid")});
                 if (name.isNull())
-                    throw TStepFailed{QStringLiteral("нет участка ") + target +
+                    throw TStepFailed(QStringLiteral("нет участка ") + target +
                                       QStringLiteral(", в который он "
-                                                     "должен быть загружен.")};
+                                                     "должен быть загружен."));
                 Step(c,
                      QStringLiteral("update ma_sector t set t.atp=:atp,t.doct_ss=:doct_ss,t.dept_id=:dept_id where "
                                     "guid=:toguid"),
@@ -432,13 +432,13 @@ bool TSectorMerge::LoadRows(TClassConnectionBase &c, IInfoView &log, TLoaded &lo
         log.AddLine(depts + QStringLiteral("OK!!!"));
         failedRow = QStringLiteral("сохранение изменений");
         if (!c.Commit())
-            throw TStepFailed{c.Errors().GetText()};
+            throw TStepFailed(c.Errors().GetText());
         log.IncProgress();
     } catch (const TStepFailed &failure) {
         c.Rollback();
         loaded = TLoaded();
         const QString text =
-            QStringLiteral("Ошибка при загрузке: ") + failedRow + QStringLiteral(":\r\n") + failure.reason;
+            QStringLiteral("Ошибка при загрузке: ") + failedRow + QStringLiteral(":\r\n") + failure.Reason();
         Errors().Add(text);
         log.AddLine(text, 10, 0, Colors::clRed);
         log.AddLine(QStringLiteral("Загрузка отменена: в базу данных не внесено ни одного изменения."), 10, fsBold,

@@ -11,6 +11,7 @@
 #include "foundation/ClassCFStringUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
 #include "foundation/ClockUnit.h"
+#include "foundation/StepFailedUnit.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -19,11 +20,6 @@ namespace {
 
 const QString kError = QStringLiteral("Ошибка");
 const QString kLpuParam = QStringLiteral("lpunpp");
-
-// What went wrong inside a routine, to be shown once by its caller.
-struct TFailure {
-    QStringList lines;
-};
 
 QString Yymmdd()
 {
@@ -41,13 +37,13 @@ std::unique_ptr<TClassConnectionBase> ConnectionFor(const TClassLpu &lpu)
 {
     TComponent *component = lpu.GetConnectionComponent();
     if (!component)
-        throw TFailure{{QStringLiteral("Нет соединения с базой данных.")}};
+        throw TStepFailed(QStringLiteral("Нет соединения с базой данных."));
     return TClassConnectionBase::CreateFor(component);
 }
 
 void Fail(TClassConnectionBase &connection)
 {
-    TFailure failure{connection.Errors().Lines()};
+    TStepFailed failure(connection.Errors().Lines());
     if (failure.lines.isEmpty())
         failure.lines << QStringLiteral("Не удалось выполнить запрос:\r\n") + connection.GetSQL();
     throw failure;
@@ -366,8 +362,8 @@ bool UploadSectors(const TClassLpu &lpu, int kind)
                 QStringLiteral("Нет данных для отгрузки!\r\nНе введено ни одного участка ЛПУ."), kError);
             return false;
         }
-    } catch (const TFailure &failure) {
-        TClassCFDialog::ShowErrorBox(failure.lines.join(QStringLiteral("\r\n")), kError);
+    } catch (const TStepFailed &failure) {
+        TClassCFDialog::ShowErrorBox(failure.Reason(), kError);
         return false;
     } catch (const std::exception &e) {
         TClassCFDialog::ShowErrorBox(ExceptionText(e), kError);
@@ -395,7 +391,7 @@ bool UploadSectors(const TClassLpu &lpu, int kind)
         return WriteAndPack(session, *connection, archiveName, xmlName, [&](QString &error) {
             return WriteSectorsFile(session.XmlPath(), session.ArchivePath(), lpu, kind - 1, &error);
         });
-    } catch (const TFailure &failure) {
+    } catch (const TStepFailed &failure) {
         connection->Rollback();
         session.Abort(failure.lines);
     } catch (const std::exception &e) {
@@ -416,7 +412,7 @@ bool WriteSectorsFile(const QString &xmlPath, const QString &archivePath, const 
         std::unique_ptr<TClassConnectionBase> connection = ConnectionFor(lpu);
         TSXmlDloWriter writer(xmlPath);
         if (writer.Failed())
-            throw TFailure{writer.Errors().Lines()};
+            throw TStepFailed(writer.Errors().Lines());
         writer.Header.PROTOCOL = QStringLiteral("SECTORS_REESTR");
         writer.Header.VER = QStringLiteral("9.0");
         writer.Header.CLEAN = QString::number(mode);
@@ -485,9 +481,9 @@ bool WriteSectorsFile(const QString &xmlPath, const QString &archivePath, const 
                                             "dateexport=current_timestamp where lpunpp=") +
                                  code);
         return true;
-    } catch (const TFailure &failure) {
+    } catch (const TStepFailed &failure) {
         if (error)
-            *error = failure.lines.join(QStringLiteral("\r\n"));
+            *error = failure.Reason();
     } catch (const std::exception &e) {
         if (error)
             *error = ExceptionText(e);
@@ -536,8 +532,8 @@ bool UploadAppl(const TClassLpu &lpu, int kind)
                                          kError);
             return false;
         }
-    } catch (const TFailure &failure) {
-        TClassCFDialog::ShowErrorBox(failure.lines.join(QStringLiteral("\r\n")), kError);
+    } catch (const TStepFailed &failure) {
+        TClassCFDialog::ShowErrorBox(failure.Reason(), kError);
         return false;
     } catch (const std::exception &e) {
         TClassCFDialog::ShowErrorBox(ExceptionText(e), kError);
@@ -559,7 +555,7 @@ bool UploadAppl(const TClassLpu &lpu, int kind)
         return WriteAndPack(session, *connection, archiveName, xmlName, [&](QString &error) {
             return WriteApplFile(session.XmlPath(), session.ArchivePath(), lpu, &error);
         });
-    } catch (const TFailure &failure) {
+    } catch (const TStepFailed &failure) {
         connection->Rollback();
         session.Abort(failure.lines);
     } catch (const std::exception &e) {
@@ -579,7 +575,7 @@ bool WriteApplFile(const QString &xmlPath, const QString &archivePath, const TCl
         std::unique_ptr<TClassConnectionBase> connection = ConnectionFor(lpu);
         TSXmlDloWriter writer(xmlPath);
         if (writer.Failed())
-            throw TFailure{writer.Errors().Lines()};
+            throw TStepFailed(writer.Errors().Lines());
         writer.Header.PROTOCOL = QStringLiteral("APPL_REESTR");
         writer.Header.VER = QStringLiteral("2.0");
         writer.Header.CLEAN = QStringLiteral("0");
@@ -607,9 +603,9 @@ bool WriteApplFile(const QString &xmlPath, const QString &archivePath, const TCl
         if (!connection->Execute())
             Fail(*connection);
         return true;
-    } catch (const TFailure &failure) {
+    } catch (const TStepFailed &failure) {
         if (error)
-            *error = failure.lines.join(QStringLiteral("\r\n"));
+            *error = failure.Reason();
     } catch (const std::exception &e) {
         if (error)
             *error = ExceptionText(e);

@@ -4,6 +4,7 @@
 #include "domain/SqlLiteralUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/FileReplacementUnit.h"
+#include "foundation/StepFailedUnit.h"
 #include "foundation/UiSeamUnit.h"
 #include "reports/ClassReportParamUnit.h"
 #include "reports/ClassXLSUnit.h"
@@ -98,11 +99,6 @@ const QString &RedundantSql()
     return sql;
 }
 
-// A failed step: its reason, for the log.
-struct TStepFailed {
-    QString reason;
-};
-
 // The information window of one report and its steps.
 class TReportLog {
 public:
@@ -147,7 +143,7 @@ struct TQuery {
     {
         connection = TClassConnectionBase::CreateFor(component);
         if (!connection->ExecuteParams(values, names, sql) || !connection->DataSet())
-            throw TStepFailed{connection->Errors().GetText()};
+            throw TStepFailed(connection->Errors().GetText());
         return connection->DataSet();
     }
 };
@@ -156,13 +152,13 @@ void Run(TClassConnectionBase &c, const QString &sql, const QVariantList &values
 {
     const bool ok = names.isEmpty() ? c.Execute(sql) : c.ExecuteParams(values, names, sql);
     if (!ok)
-        throw TStepFailed{c.Errors().GetText()};
+        throw TStepFailed(c.Errors().GetText());
 }
 
 void Commit(TClassConnectionBase &c)
 {
     if (!c.Commit())
-        throw TStepFailed{c.Errors().GetText()};
+        throw TStepFailed(c.Errors().GetText());
 }
 
 int CountOf(TClassConnectionBase &c, const QString &sql)
@@ -183,14 +179,14 @@ void Finish(TClassXLS &xls, const TClassReportParam &params)
     xls.GetRange(1, 1, 1, 1).Select();
     xls.SetAutoCalculation(true);
     if (!xls.SaveAs(params.RepFileName))
-        throw TStepFailed{xls.Errors().GetText()};
+        throw TStepFailed(xls.Errors().GetText());
     TClassXLS::OpenInSpreadsheet(params.RepFileName);
 }
 
 void OpenForm(TClassXLS &xls, const TClassReportParam &params, const QString &sheet)
 {
     if (!xls.OpenWorkbook(params.TemplateFile) || !xls.KeepSheet(sheet, true))
-        throw TStepFailed{xls.Errors().GetText()};
+        throw TStepFailed(xls.Errors().GetText());
 }
 
 } // namespace
@@ -278,7 +274,7 @@ bool BuildReportR1(TClassReportParam &params)
                                "s.guid='") +
                     guid + QStringLiteral("'"));
             if (h->IsEmpty())
-                throw TStepFailed{QStringLiteral("Участок не найден.")};
+                throw TStepFailed(QStringLiteral("Участок не найден."));
             h->First();
             auto text = [h](const char *field) { return h->FieldByName(QLatin1String(field)).AsString(); };
             xls.SetCell(3, 2,
@@ -303,7 +299,7 @@ bool BuildReportR1(TClassReportParam &params)
             const int written = xls.WriteDataSet(*d, QString(), QString(), 1, 9);
             if (written < 0) {
                 log.Red(QStringLiteral("Проблемы с выводом в Excel."));
-                throw TStepFailed{xls.Errors().GetText()};
+                throw TStepFailed(xls.Errors().GetText());
             }
             xls.SetCell(written + 11, 1, QStringLiteral("Главный врач"));
             xls.SetCell(written + 11, 4, QStringLiteral("Подпись"));
@@ -314,7 +310,7 @@ bool BuildReportR1(TClassReportParam &params)
         DropR1(*main);
         return true;
     } catch (const TStepFailed &failed) {
-        reason = failed.reason;
+        reason = failed.Reason();
     } catch (const std::exception &e) {
         reason = ExceptionText(e);
     }
@@ -369,7 +365,7 @@ bool BuildReportR2(TClassReportParam &params)
         const int first = xls.WriteDataSet(*q1, QString(), QString(), 1, 8);
         if (first < 0) {
             log.Red(QStringLiteral("Проблемы с выводом в Excel."));
-            throw TStepFailed{xls.Errors().GetText()};
+            throw TStepFailed(xls.Errors().GetText());
         }
         log.Done();
 
@@ -378,14 +374,14 @@ bool BuildReportR2(TClassReportParam &params)
         TDataSet *q2 = redundant.Open(component, RedundantSql(), {code}, {QStringLiteral("lpunpp")});
         if (xls.WriteDataSet(*q2, QString(), QString(), 1, first + 8) < 0) {
             log.Red(QStringLiteral("Проблемы с выводом в Excel."));
-            throw TStepFailed{xls.Errors().GetText()};
+            throw TStepFailed(xls.Errors().GetText());
         }
         log.Done(QStringLiteral("Вывод в Excel данных"));
 
         Finish(xls, params);
         return true;
     } catch (const TStepFailed &failed) {
-        reason = failed.reason;
+        reason = failed.Reason();
     } catch (const std::exception &e) {
         reason = ExceptionText(e);
     }

@@ -7,6 +7,7 @@
 #include "exchange/ClassArchiverUnit.h"
 #include "foundation/ClassCFDialogUnit.h"
 #include "foundation/ClassMainSettingsUnit.h"
+#include "foundation/StepFailedUnit.h"
 #include "foundation/UiSeamUnit.h"
 
 #include <QDir>
@@ -60,11 +61,6 @@ QVariant ParamValue(const TFieldRule &rule, const QVariant &value)
         return QString(kEmptyText);
     return value;
 }
-
-// Thrown inside a file's guard: the reason is already worded.
-struct TLoadFailure {
-    QString text;
-};
 
 } // namespace
 
@@ -322,7 +318,7 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
     try {
         log.AddLine(QStringLiteral("Очистка старых данных..."));
         if (!m_main.Execute(QStringLiteral("delete from ") + kind.table))
-            throw TLoadFailure{m_main.Errors().GetText()};
+            throw TStepFailed(m_main.Errors().GetText());
         log.ReplaceLine(QStringLiteral("Очистка старых данных...OK"));
         log.AddLine(kProgressEvery + QStringLiteral("0 из ") + QString::number(count));
 
@@ -382,18 +378,18 @@ bool TClassRefLoader::LoadKind(const TKind &kind, const QString &path, QString &
                 row[target[i]] = ParamValue(rule, value);
             }
             if (!insert.Add(row))
-                throw TLoadFailure{insert.Errors().GetText()};
+                throw TStepFailed(insert.Errors().GetText());
         }
         if (!insert.Flush())
-            throw TLoadFailure{insert.Errors().GetText()};
+            throw TStepFailed(insert.Errors().GetText());
         refused = insert.Refused();
         log.IncProgress(sinceLine);
         if (!m_main.Commit())
-            throw TLoadFailure{m_main.Errors().GetText()};
+            throw TStepFailed(m_main.Errors().GetText());
         log.StartProgress(count, 0);
-    } catch (const TLoadFailure &failure) {
+    } catch (const TStepFailed &failure) {
         m_main.Rollback();
-        error = QStringLiteral("Ошибка при загрузке данных: ") + failure.text;
+        error = QStringLiteral("Ошибка при загрузке данных: ") + failure.Reason();
         return false;
     } catch (const std::exception &e) {
         m_main.Rollback();

@@ -77,11 +77,11 @@ int main(int argc, char *argv[])
     auto *kind = new QComboBox;
     kind->addItems({QStringLiteral("ВСЕ АДРЕСА"), QStringLiteral("Улицы целиком"), QStringLiteral("Дома")});
     hostLayout->addWidget(kind, 1);
-    frame->AddToolPanel(hostPanel);
-    frame->SetToolPanelFirst(false);
+    frame->View().AddToolPanel(hostPanel);
+    frame->View().SetToolPanelFirst(false);
 
     frame->SetData(&test.Database());
-    frame->UseColors = true;
+    frame->SetUseColors(true);
     frame->SetSQL(
         QStringLiteral("select id, city, street, house, status, "
                        "case when house = '0' then 'clMoneyGreen' end colorbrush, "
@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
                        QStringLiteral("status")});
     frame->SetTitles({QStringLiteral("№"), QStringLiteral("Населенный пункт"), QStringLiteral("Улица"),
                       QStringLiteral("Дом"), QStringLiteral("Статус")});
-    frame->SetWidths({50, 220, 200, 60, 120});
+    frame->View().SetWidths({50, 220, 200, 60, 120});
     frame->SetKeyFields({QStringLiteral("id")});
     frame->SetOrderBy(QStringLiteral("1"));
     frame->ComposeStatement(false);
@@ -103,13 +103,13 @@ int main(int argc, char *argv[])
     // A few marked rows, then the focus a little further down.
     for (int row : {2, 3, 7})
         frame->Selection().Add(row);
-    frame->GoToRow(9);
-    frame->UpdateStatus();
-    frame->FrameGrid->setFocus();
+    frame->View().GoToRow(9);
+    frame->View().UpdateStatus();
+    frame->Grid()->setFocus();
     if (filter) {
-        frame->ActionAutoFilterShow->trigger();
-        frame->FrameGrid->Header()->SetFilterText(2, QStringLiteral("Садовая"));
-        frame->ApplyAutoFilter();
+        frame->Commands().Action(TGridAction::AutoFilterShow)->trigger();
+        frame->Grid()->Header()->SetFilterText(2, QStringLiteral("Садовая"));
+        frame->Commands().ApplyAutoFilter();
     }
 
     QTimer::singleShot(seconds * 1000, &app, [] { QApplication::quit(); });

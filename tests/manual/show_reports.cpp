@@ -114,10 +114,10 @@ bool WriteFiles(TTestDatabase &test, const QString &folder)
                        QStringLiteral("house"), QStringLiteral("ind_house"), QStringLiteral("dateins")});
     frame->SetTitles({QStringLiteral("Участок"), QStringLiteral("Адрес|Код н.п."), QStringLiteral("Адрес|Код улицы"),
                       QStringLiteral("Адрес|Дом|Номер"), QStringLiteral("Адрес|Дом|Индекс"), QStringLiteral("Внесен")});
-    frame->UseMultiTitle = true;
-    frame->DisplayFormats.insert(QStringLiteral("HOUSE"), QStringLiteral("#,##0"));
-    frame->FooterRows = {
-        {{QStringLiteral("IDSECT"), QStringLiteral("Всего:")}, {QStringLiteral("HOUSE"), QStringLiteral("250")}}};
+    frame->Export().SetMultiTitle(true);
+    frame->Export().SetDisplayFormat(QStringLiteral("HOUSE"), QStringLiteral("#,##0"));
+    frame->Export().SetFooterRows(
+        {{{QStringLiteral("IDSECT"), QStringLiteral("Всего:")}, {QStringLiteral("HOUSE"), QStringLiteral("250")}}});
     frame->SetOrderBy(QStringLiteral("1,2,3,4"));
     frame->OpenList(false);
     return TClassXLSGrid::ExportGrid(*frame, folder + QStringLiteral("/grid.xlsx"), -1, false, 1, 1, true) >= 0;

@@ -28,8 +28,8 @@ inline QStringList Names(TFormGridView &picker)
 {
     QStringList names;
     const int column = picker.FrGrid->FindColumn(QStringLiteral("name"));
-    for (int r = 0; r < picker.FrGrid->FrameDataSource->rowCount(); ++r)
-        names << picker.FrGrid->FrameDataSource->index(r, column).data().toString();
+    for (int r = 0; r < picker.FrGrid->Model()->rowCount(); ++r)
+        names << picker.FrGrid->Model()->index(r, column).data().toString();
     return names;
 }
 

@@ -80,7 +80,7 @@ private Q_SLOTS:
         m_frame->SetTitles({"Номер", "Адрес|Город", "Адрес|Улица", "Сумма", "Код"});
         m_frame->SetKeyFields({"id"});
         m_frame->SetOrderBy(QStringLiteral("id"));
-        m_frame->UseMultiTitle = true;
+        m_frame->Export().SetMultiTitle(true);
         m_frame->OpenList(false);
         QVERIFY(m_frame->HasData());
     }
@@ -112,7 +112,7 @@ private Q_SLOTS:
 
     void singleLevelTitles()
     {
-        m_frame->UseMultiTitle = false;
+        m_frame->Export().SetMultiTitle(false);
         TXlsxPeer peer;
         QCOMPARE(Export(true, peer), kRows.size());
         QCOMPARE(peer.Text("Sheet1", "B1"), QStringLiteral("Адрес|Город"));
@@ -123,7 +123,7 @@ private Q_SLOTS:
     // The value rules of every workbook; every cell in Tahoma 8 and framed.
     void valuesAndLooks()
     {
-        m_frame->DisplayFormats.insert(QStringLiteral("AMOUNT"), QStringLiteral("#,##0.00"));
+        m_frame->Export().SetDisplayFormat(QStringLiteral("AMOUNT"), QStringLiteral("#,##0.00"));
         TXlsxPeer peer;
         QCOMPARE(Export(true, peer), kRows.size());
         QCOMPARE(peer.Text("Sheet1", "E3"), QStringLiteral("007"));
@@ -150,10 +150,10 @@ private Q_SLOTS:
     // or zero footer as text; the footer hook has the last word.
     void footers()
     {
-        m_frame->FooterRows = {{{"ID", "Итого:"}, {"AMOUNT", "1254,75"}, {"CODE", "0"}}};
-        m_frame->FooterParams = [](int, const QString &field, const QString &text) {
+        m_frame->Export().SetFooterRows({{{"ID", "Итого:"}, {"AMOUNT", "1254,75"}, {"CODE", "0"}}});
+        m_frame->Export().SetFooterParams([](int, const QString &field, const QString &text) {
             return field == QLatin1String("STREET") ? QStringLiteral("5 улиц") : text;
-        };
+        });
         TXlsxPeer peer;
         QCOMPARE(Export(true, peer), kRows.size());
         QCOMPARE(peer.Text("Sheet1", "A8"), QStringLiteral("Итого:"));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, marked);
         QFETCH(int, current);
         QFETCH(QStringList, ids);
-        m_frame->GoToRow(current);
+        m_frame->View().GoToRow(current);
         for (int row : marked)
             m_frame->Selection().Add(row);
         TXlsxPeer peer;
@@ -194,10 +194,10 @@ private Q_SLOTS:
     // A moved column is written where the user put it; a hidden one not at all.
     void displayOrder()
     {
-        TGridHeaderView *header = m_frame->FrameGrid->Header();
+        TGridHeaderView *header = m_frame->Grid()->Header();
         header->moveSection(4, 0); // code first
         header->setSectionHidden(3, true);
-        m_frame->UseMultiTitle = false;
+        m_frame->Export().SetMultiTitle(false);
         TXlsxPeer peer;
         QCOMPARE(Export(true, peer), kRows.size());
         QCOMPARE(peer.Text("Sheet1", "A1"), QStringLiteral("Код"));
@@ -290,15 +290,15 @@ private Q_SLOTS:
     void frameCommand()
     {
         QString opened;
-        TFrameEhGrid4DS::TDocumentOpener previous = TFrameEhGrid4DS::DocumentOpener();
-        TFrameEhGrid4DS::DocumentOpener() = [&opened](const QString &file) {
+        TGridExport::TDocumentOpener previous = TGridExport::DocumentOpener();
+        TGridExport::DocumentOpener() = [&opened](const QString &file) {
             opened = file;
             return true;
         };
         const QString chosen = m_db->Folder().File(QStringLiteral("Выгрузка.xlsx"));
         m_ui->Files.enqueue(chosen);
-        m_frame->NToExcelAll->trigger();
-        TFrameEhGrid4DS::DocumentOpener() = previous;
+        m_frame->Commands().Action(TGridAction::ToExcelAll)->trigger();
+        TGridExport::DocumentOpener() = previous;
         QCOMPARE(opened, chosen);
         TXlsxPeer peer;
         QVERIFY2(peer.Read(chosen), qPrintable(peer.Error));

@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(form.exec(), int(QDialog::Accepted));
         QVERIFY(!driver.TimedOut);
         QCOMPARE(focusAfterEnter, QStringLiteral("TGridView"));
-        QCOMPARE(form.FrGrid->FrameDataSource->rowCount(), 3);
+        QCOMPARE(form.FrGrid->Model()->rowCount(), 3);
         QCOMPARE(form.FieldByName(QStringLiteral("id")).AsString(), QStringLiteral("2"));
     }
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
             form.FrFilter->EditFind->setFocus();
             TKeyboard::Type(form.FrFilter->EditFind, QStringLiteral("4"));
             Press(Qt::Key_F7);
-            form.FrGrid->FrameGrid->setFocus();
+            form.FrGrid->Grid()->setFocus();
             Press(Qt::Key_Return);
         });
         QCOMPARE(form.exec(), int(QDialog::Accepted));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         TModalDriver driver;
         driver.Then([&](QWidget *modal) {
             Activate(modal);
-            form.FrGrid->FrameGrid->setFocus();
+            form.FrGrid->Grid()->setFocus();
             Press(Qt::Key_Escape);
         });
         QCOMPARE(form.exec(), int(mrCancel));
@@ -146,9 +146,9 @@ private Q_SLOTS:
             TKeyboard::Type(form.FrFilter->EditFind, QStringLiteral("я"));
             Press(Qt::Key_Return);
             Press(Qt::Key_F9);
-            stayedOpen = form.isVisible() && form.FrGrid->FrameDataSource->rowCount() == 0;
+            stayedOpen = form.isVisible() && form.FrGrid->Model()->rowCount() == 0;
             Press(Qt::Key_F6);
-            rowsAfterClear = form.FrGrid->FrameDataSource->rowCount();
+            rowsAfterClear = form.FrGrid->Model()->rowCount();
             Press(Qt::Key_Escape);
         });
         QCOMPARE(form.exec(), int(mrCancel));

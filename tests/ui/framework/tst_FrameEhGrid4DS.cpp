@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -95,15 +97,15 @@ struct TGridFixture {
 
 void ClickTitle(TFrameEhGrid4DS &frame, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QHeaderView *header = frame.FrameGrid->horizontalHeader();
+    QHeaderView *header = frame.Grid()->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 3);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
 }
 
 void ClickRow(TFrameEhGrid4DS &frame, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const QRect rect = frame.FrameGrid->visualRect(frame.FrameDataSource->index(row, 1));
-    QTest::mouseClick(frame.FrameGrid->viewport(), Qt::LeftButton, modifiers, rect.center());
+    const QRect rect = frame.Grid()->visualRect(frame.Model()->index(row, 1));
+    QTest::mouseClick(frame.Grid()->viewport(), Qt::LeftButton, modifiers, rect.center());
 }
 
 bool Near(const QColor &a, const QColor &b)
@@ -114,8 +116,8 @@ bool Near(const QColor &a, const QColor &b)
 
 QColor PixelOf(TFrameEhGrid4DS &frame, int row, int column)
 {
-    const QRect rect = frame.FrameGrid->visualRect(frame.FrameDataSource->index(row, column));
-    const QImage image = frame.FrameGrid->viewport()->grab().toImage();
+    const QRect rect = frame.Grid()->visualRect(frame.Model()->index(row, column));
+    const QImage image = frame.Grid()->viewport()->grab().toImage();
     // Low in the cell, right of its start: padding, not text.
     return image.pixelColor(rect.left() + 2, rect.bottom() - 1);
 }
@@ -126,6 +128,60 @@ class TestFrameEhGrid4DS : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every command keeps the name of the control it stands for and sits on
+    // the toolbar and in the popup menu where the users find it.
+    // clang-format off
+    void commandsKeepTheirControls_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("onToolbar");
+        QTest::addColumn<bool>("inMenu");
+        const auto row = [](TGridAction a, const char *name, bool onToolbar, bool inMenu) {
+            QTest::newRow(name) << static_cast<int>(a) << QString::fromLatin1(name) << onToolbar << inMenu;
+        };
+        row(TGridAction::FetchAll,           "TBFetchAll",              true,  false);
+        row(TGridAction::RecFirst,           "TBRecFirst",              true,  false);
+        row(TGridAction::RecPrev,            "TBRecPrev",               true,  false);
+        row(TGridAction::RecNext,            "TBRecNext",               true,  false);
+        row(TGridAction::RecLast,            "TBRecLast",               true,  false);
+        row(TGridAction::MarkAll,            "TBSelectAll",             true,  false);
+        row(TGridAction::CopyToClipboard,    "ActionCopyToClipboard",   false, true);
+        row(TGridAction::ColumnToClipboard,  "ActionColumnToClipboard", false, true);
+        row(TGridAction::SelectAll,          "ActionSelectAll",         false, true);
+        row(TGridAction::ClearSelection,     "ActionClearSelection",    false, true);
+        row(TGridAction::ToExcel,            "ActionToExcel",           false, false);
+        row(TGridAction::Refresh,            "ActionRefresh",           false, true);
+        row(TGridAction::Find,               "ActionFind",              true,  true);
+        row(TGridAction::AutoFilterShow,     "ActionAutoFilterShow",    true,  true);
+        row(TGridAction::CopyRowToClipboard, "NCopyRowToClipboard",     false, true);
+        row(TGridAction::ToExcelSelected,    "NToExcelSelected",        false, true);
+        row(TGridAction::ToExcelAll,         "NToExcelAll",             false, true);
+        row(TGridAction::AdaptColWidth,      "NAdaptColWidth",          false, true);
+        row(TGridAction::LimitColWidth,      "LimitColWidth",           false, true);
+        row(TGridAction::CheckToolBar,       "NCheckToolBar",           false, true);
+        row(TGridAction::CheckStatusBar,     "NCheckStatusBar",         false, true);
+    }
+    // clang-format on
+
+    void commandsKeepTheirControls()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, name);
+        QFETCH(bool, onToolbar);
+        QFETCH(bool, inMenu);
+        TFrameEhGrid4DS frame;
+        QAction *command = frame.Commands().Action(static_cast<TGridAction>(action));
+        QVERIFY(command);
+        QCOMPARE(command->objectName(), name);
+        QCOMPARE(frame.findChild<QAction *>(name), command);
+        auto *tools = frame.findChild<QToolBar *>(QStringLiteral("Tools"));
+        auto *menu = frame.findChild<QMenu *>(QStringLiteral("FramePM"));
+        QVERIFY(tools && menu);
+        QCOMPARE(tools->actions().contains(command), onToolbar);
+        QCOMPARE(menu->actions().contains(command), inMenu);
+    }
+
     // clang-format off
     void composesStatement_data()
     {
@@ -161,8 +217,8 @@ private Q_SLOTS:
         TScriptedUi ui;
         TGridFixture f;
         QVERIFY2(f.Init(30), qPrintable(f.error));
-        f.frame->WhereMarker = marker;
-        f.frame->AutoRefresh = false;
+        f.frame->SetWhereMarker(marker);
+        f.frame->SetAutoRefresh(false);
         f.frame->SetSQL(base);
         for (int i = 0; i < parts.size(); ++i)
             f.frame->SetWherePart(i, parts[i]);
@@ -170,7 +226,7 @@ private Q_SLOTS:
             f.frame->SetOrderBy(order);
         f.frame->SetWhereFilter(filter); // composes and runs
         QCOMPARE(f.frame->StatementText(), expected);
-        QVERIFY2(f.frame->LastError.isEmpty(), qPrintable(f.frame->LastErrorText));
+        QVERIFY2(f.frame->LastError().isEmpty(), qPrintable(f.frame->LastErrorText()));
         QVERIFY(f.frame->HasData());
         QVERIFY(ui.Shown.isEmpty());
     }
@@ -182,7 +238,7 @@ private Q_SLOTS:
         QVERIFY2(f.Init(30), qPrintable(f.error));
         f.Configure();
         f.frame->SetWherePart(2, QStringLiteral("  and grp = 2 "));
-        QCOMPARE(f.frame->WhereParts, (QStringList{QString(), QString(), QStringLiteral(" and grp = 2 ")}));
+        QCOMPARE(f.frame->WhereParts(), (QStringList{QString(), QString(), QStringLiteral(" and grp = 2 ")}));
         QCOMPARE(f.frame->ShownRecordCount(), 8); // AutoRefresh ran it
         f.frame->SetWherePart(0, QStringLiteral("and id > 20"));
         QCOMPARE(f.frame->ShownRecordCount(), 3); // 22, 26, 30
@@ -190,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(f.frame->GetWhereStatementAll(), QStringLiteral(" and id > 20 "));
         QCOMPARE(f.frame->ShownRecordCount(), 10);
         f.frame->ClearWhereParts({-1});
-        QVERIFY(f.frame->WhereParts.isEmpty());
+        QVERIFY(f.frame->WhereParts().isEmpty());
         QCOMPARE(f.frame->StatementText(), kBase);
     }
 
@@ -204,17 +260,17 @@ private Q_SLOTS:
         QVERIFY2(f.Init(30), qPrintable(f.error));
         f.frame->SetStatement({kBase + QStringLiteral(" and id <= :top"), {{QStringLiteral("top"), 20}}});
         f.frame->SetColumns(); // the fields of the base statement, read with its value bound
-        QCOMPARE(f.frame->ColumnFields.join(QLatin1Char(',')).toLower(), QStringLiteral("id,name,status,grp"));
+        QCOMPARE(f.frame->ColumnFields().join(QLatin1Char(',')).toLower(), QStringLiteral("id,name,status,grp"));
         f.frame->SetKeyFields({QStringLiteral("id")});
         f.frame->SetCondition(QStringLiteral("grp"),
                               {QStringLiteral("and grp = :grp"), {{QStringLiteral("grp"), 2}}}); // runs it
-        QVERIFY2(f.frame->LastError.isEmpty(), qPrintable(f.frame->LastErrorText));
+        QVERIFY2(f.frame->LastError().isEmpty(), qPrintable(f.frame->LastErrorText()));
         QCOMPARE(f.frame->ShownRecordCount(), 5); // 2, 6, 10, 14, 18
         f.frame->OpenList(true);
         QCOMPARE(f.frame->ShownRecordCount(), 5);
         f.frame->SetCondition(QStringLiteral("name"),
                               {QStringLiteral("and name = :name"), {{QStringLiteral("name"), "x' or ''='"}}});
-        QVERIFY2(f.frame->LastError.isEmpty(), qPrintable(f.frame->LastErrorText));
+        QVERIFY2(f.frame->LastError().isEmpty(), qPrintable(f.frame->LastErrorText()));
         QCOMPARE(f.frame->ShownRecordCount(), 0);
         f.frame->SetCondition(QStringLiteral("name"), {});
         f.frame->SetCondition(QStringLiteral("grp"), {});
@@ -235,11 +291,11 @@ private Q_SLOTS:
         TGridFixture::Settle();
 
         ClickTitle(*f.frame, 2); // id ascending
-        QCOMPARE(f.frame->FOrderBy, QStringLiteral(" order by 1"));
+        QCOMPARE(f.frame->OrderBy(), QStringLiteral(" order by 1"));
         ClickTitle(*f.frame, 2); // id descending
-        QCOMPARE(f.frame->FOrderBy, QStringLiteral(" order by 1 desc"));
+        QCOMPARE(f.frame->OrderBy(), QStringLiteral(" order by 1 desc"));
         QCOMPARE(f.CurrentId(), QStringLiteral("1")); // the row was kept across the re-query
-        f.frame->TBRecFirstClick();
+        f.frame->Commands().TBRecFirstClick();
         QCOMPARE(f.CurrentId(), QStringLiteral("50"));
 
         // Column 3 of the result descending, then column 1 ascending.
@@ -248,12 +304,12 @@ private Q_SLOTS:
         ClickTitle(*f.frame, 2);
         ClickTitle(*f.frame, 2);
         ClickTitle(*f.frame, 0, Qt::ControlModifier);
-        QCOMPARE(f.frame->FOrderBy, QStringLiteral(" order by 3 desc, 1"));
+        QCOMPARE(f.frame->OrderBy(), QStringLiteral(" order by 3 desc, 1"));
         QVERIFY(f.frame->StatementText().endsWith(QStringLiteral(" order by 3 desc, 1")));
-        f.frame->TBRecFirstClick();
+        f.frame->Commands().TBRecFirstClick();
         QCOMPARE(f.frame->FieldByName(QStringLiteral("status")).AsString(), QStringLiteral("принята"));
         QCOMPARE(f.CurrentId(), QStringLiteral("1"));
-        QCOMPARE(f.frame->FrameDataSource->headerData(2, Qt::Horizontal).toString(), QStringLiteral("status \u25BC1"));
+        QCOMPARE(f.frame->Model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("status \u25BC1"));
     }
 
     // clang-format off
@@ -303,7 +359,7 @@ private Q_SLOTS:
             {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("grp")});
         f.frame->OpenList(false);
         TGridFixture::Settle();
-        TGridDataModel *model = f.frame->FrameDataSource;
+        TGridDataModel *model = f.frame->Model();
         QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Взр"));
         QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Взр и дет"));
         QCOMPARE(model->index(2, 1).data().toString(), QStringLiteral(" Дет"));
@@ -318,7 +374,7 @@ private Q_SLOTS:
         TScriptedUi ui;
         TGridFixture f;
         QVERIFY2(f.Init(10), qPrintable(f.error));
-        f.frame->UseColors = true;
+        f.frame->SetUseColors(true);
         f.frame->SetSQL(QStringLiteral(
             "select id, name, status, grp, case when id = 2 then 'clMoneyGreen' end colorbrush, "
             "case when id = 2 then 'clYellow' end colorbrush_status, "
@@ -328,7 +384,7 @@ private Q_SLOTS:
             {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("grp")});
         f.frame->OpenList(false);
         TGridFixture::Settle();
-        TGridDataModel *model = f.frame->FrameDataSource;
+        TGridDataModel *model = f.frame->Model();
         const QColor green(192, 220, 192), yellow(255, 255, 0);
 
         // Row 2 (view row 1): green everywhere but the status cell.
@@ -342,14 +398,14 @@ private Q_SLOTS:
         QVERIFY(ui.Shown.isEmpty());
 
         // On screen, with the focus on the first cell of row 2.
-        f.frame->GoToRow(1);
-        QCOMPARE(f.frame->FrameGrid->currentIndex(), model->index(1, 0));
+        f.frame->View().GoToRow(1);
+        QCOMPARE(f.frame->Grid()->currentIndex(), model->index(1, 0));
         QCOMPARE(PixelOf(*f.frame, 1, 1), green);
         QCOMPARE(PixelOf(*f.frame, 1, 3), green);
         QCOMPARE(PixelOf(*f.frame, 1, 2), yellow);
         const QColor focused = PixelOf(*f.frame, 1, 0);
         QVERIFY(focused != green);
-        const QPalette p = f.frame->FrameGrid->palette();
+        const QPalette p = f.frame->Grid()->palette();
         // The style may shade its highlight a little.
         QVERIFY2(Near(focused, p.color(QPalette::Active, QPalette::Highlight)) ||
                      Near(focused, p.color(QPalette::Inactive, QPalette::Highlight)),
@@ -357,7 +413,7 @@ private Q_SLOTS:
 
         // Looked up once for the binding, not per cell drawn.
         QCOMPARE(model->ColorLookups(), 1);
-        f.frame->FrameGrid->viewport()->repaint();
+        f.frame->Grid()->viewport()->repaint();
         QCOMPARE(model->ColorLookups(), 1);
     }
 
@@ -370,13 +426,13 @@ private Q_SLOTS:
         f.frame->SetOrderBy(QStringLiteral("1"));
         f.frame->ComposeStatement(true);
         TGridFixture::Settle();
-        f.frame->GoToRow(36);
+        f.frame->View().GoToRow(36);
         QCOMPARE(f.CurrentId(), QStringLiteral("37"));
 
         // A new condition that keeps the row: back on it.
         f.frame->SetWherePart(0, QStringLiteral("and grp = 1"));
         QCOMPARE(f.CurrentId(), QStringLiteral("37"));
-        QCOMPARE(f.frame->CurrentRecNo(), 10); // 1, 5, ..., 37
+        QCOMPARE(f.frame->View().CurrentRecNo(), 10); // 1, 5, ..., 37
 
         // Another order that puts it far down the result: fetched up to it.
         f.frame->SetOrderBy(QStringLiteral("1 desc"));
@@ -386,13 +442,13 @@ private Q_SLOTS:
         // Refresh commits and reads again, keeping the row.
         auto other = TClassConnectionBase::CreateFor(&f.db.Database());
         QVERIFY(other->Execute(QStringLiteral("update t_grid set name = 'Изменено' where id = 37")));
-        f.frame->ActionRefreshExecute();
-        QVERIFY2(f.frame->LastError.isEmpty(), qPrintable(f.frame->LastErrorText));
+        f.frame->Commands().ActionRefreshExecute();
+        QVERIFY2(f.frame->LastError().isEmpty(), qPrintable(f.frame->LastErrorText()));
         QCOMPARE(f.CurrentId(), QStringLiteral("37"));
         QCOMPARE(f.frame->FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("Изменено"));
 
         // A commit elsewhere ends the open result; the next opening comes back.
-        f.frame->GoToRow(3);
+        f.frame->View().GoToRow(3);
         const QString id = f.CurrentId();
         QVERIFY(other->Execute(QStringLiteral("update t_grid set name = 'Снова' where id = 1")));
         QVERIFY(other->Commit());
@@ -402,7 +458,7 @@ private Q_SLOTS:
 
         // A row that is gone leaves the frame on the first row.
         f.frame->OpenAt({QStringLiteral("100000")});
-        QCOMPARE(f.frame->CurrentRecNo(), 1);
+        QCOMPARE(f.frame->View().CurrentRecNo(), 1);
         f.frame->OpenAt({QStringLiteral("5")});
         QCOMPARE(f.CurrentId(), QStringLiteral("5"));
     }
@@ -412,8 +468,7 @@ private Q_SLOTS:
         TScriptedUi ui;
         TGridFixture f;
         QVERIFY2(f.Init(1000), qPrintable(f.error));
-        QAbstractItemModelTester tester(f.frame->FrameDataSource,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f.frame->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         // The tester would fetch from inside its own reset handler, before it
         // has closed the reset; the view does the fetching here.
         tester.setUseFetchMore(false);
@@ -428,25 +483,25 @@ private Q_SLOTS:
         QCOMPARE(f.frame->StatusText(1), QStringLiteral("Выделено:0"));
         QVERIFY(f.frame->StatusText(2).startsWith(QStringLiteral("Запрос выполнен за 00:00:")));
         QCOMPARE(f.frame->StateColor(), QColor(0, 128, 128));
-        QVERIFY(f.frame->TBFetchAll->isEnabled());
-        QVERIFY(!f.frame->TBRecFirst->isEnabled());
-        QVERIFY(f.frame->TBRecLast->isEnabled());
+        QVERIFY(f.frame->Commands().Action(TGridAction::FetchAll)->isEnabled());
+        QVERIFY(!f.frame->Commands().Action(TGridAction::RecFirst)->isEnabled());
+        QVERIFY(f.frame->Commands().Action(TGridAction::RecLast)->isEnabled());
 
         // Scrolling to the end of what came asks for the next page.
-        QScrollBar *bar = f.frame->FrameGrid->verticalScrollBar();
+        QScrollBar *bar = f.frame->Grid()->verticalScrollBar();
         bar->setValue(bar->maximum());
         TGridFixture::Settle();
         QVERIFY(f.frame->DataSet()->RecordCount() > fetched);
         QVERIFY(f.frame->DataSet()->RecordCount() < 1000);
 
-        f.frame->TBFetchAll->trigger();
+        f.frame->Commands().Action(TGridAction::FetchAll)->trigger();
         QCOMPARE(f.frame->StatusText(0), QStringLiteral("1/1000"));
         QVERIFY(f.frame->StatusText(2).startsWith(QStringLiteral("Выборка выполнена за ")));
-        QVERIFY(!f.frame->TBFetchAll->isEnabled());
-        f.frame->TBRecLast->trigger();
+        QVERIFY(!f.frame->Commands().Action(TGridAction::FetchAll)->isEnabled());
+        f.frame->Commands().Action(TGridAction::RecLast)->trigger();
         QCOMPARE(f.frame->StatusText(0), QStringLiteral("1000/1000"));
-        QVERIFY(!f.frame->TBRecNext->isEnabled());
-        QVERIFY(f.frame->TBRecPrev->isEnabled());
+        QVERIFY(!f.frame->Commands().Action(TGridAction::RecNext)->isEnabled());
+        QVERIFY(f.frame->Commands().Action(TGridAction::RecPrev)->isEnabled());
 
         // A short result fills no screen: everything is known at once.
         f.frame->SetWherePart(0, QStringLiteral("and id <= 5"));
@@ -462,23 +517,23 @@ private Q_SLOTS:
         f.ConfigureOrdered();
         f.frame->OpenList(true);
         TGridFixture::Settle();
-        f.frame->FrameGrid->setFocus();
-        QTest::keyClick(f.frame->FrameGrid, Qt::Key_Space);
+        f.frame->Grid()->setFocus();
+        QTest::keyClick(f.frame->Grid(), Qt::Key_Space);
         QCOMPARE(f.frame->SelectedCount(), 1);
-        QCOMPARE(f.frame->CurrentRecNo(), 2);
-        QTest::keyClick(f.frame->FrameGrid, Qt::Key_Space);
+        QCOMPARE(f.frame->View().CurrentRecNo(), 2);
+        QTest::keyClick(f.frame->Grid(), Qt::Key_Space);
         QCOMPARE(f.frame->SelectedCount(), 2);
-        QCOMPARE(f.frame->CurrentRecNo(), 3);
+        QCOMPARE(f.frame->View().CurrentRecNo(), 3);
 
-        f.frame->TBRecLastClick();
+        f.frame->Commands().TBRecLastClick();
         QCOMPARE(f.CurrentId(), QStringLiteral("40"));
-        QTest::keyClick(f.frame->FrameGrid, Qt::Key_Space);
+        QTest::keyClick(f.frame->Grid(), Qt::Key_Space);
         QCOMPARE(f.frame->SelectedCount(), 3);
         QVERIFY(f.frame->Selection().Contains(39));
         QCOMPARE(f.CurrentId(), QStringLiteral("40"));
         QCOMPARE(f.frame->StatusText(1), QStringLiteral("Выделено:3"));
         // Once more: unmarked, and still there.
-        QTest::keyClick(f.frame->FrameGrid, Qt::Key_Space);
+        QTest::keyClick(f.frame->Grid(), Qt::Key_Space);
         QCOMPARE(f.frame->SelectedCount(), 2);
         QCOMPARE(f.CurrentId(), QStringLiteral("40"));
     }
@@ -507,21 +562,21 @@ private Q_SLOTS:
         // Nothing marked: the current row counts.
         QCOMPARE(f.frame->GetSelectedValues({QStringLiteral("name")}), (QList<QStringList>{{QStringLiteral("Имя 2")}}));
 
-        f.frame->ActionSelectAll->trigger();
+        f.frame->Commands().Action(TGridAction::SelectAll)->trigger();
         QCOMPARE(f.frame->SelectedCount(), 500);
         QCOMPARE(f.frame->StatusText(0), QStringLiteral("2/500"));
         QVERIFY(f.frame->StatusText(2).startsWith(QStringLiteral("Выделение выполнено за ")));
-        f.frame->ActionClearSelection->trigger();
+        f.frame->Commands().Action(TGridAction::ClearSelection)->trigger();
         QCOMPARE(f.frame->SelectedCount(), 0);
 
         // Copying: the current cell, then a column of the marked rows.
-        f.frame->FrameGrid->setCurrentIndex(f.frame->FrameDataSource->index(1, 2));
-        f.frame->ActionCopyToClipboardExecute();
+        f.frame->Grid()->setCurrentIndex(f.frame->Model()->index(1, 2));
+        f.frame->Commands().ActionCopyToClipboardExecute();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("отказ"));
         ClickRow(*f.frame, 3, Qt::ControlModifier);
         ClickRow(*f.frame, 0, Qt::ControlModifier);
-        f.frame->FrameGrid->setCurrentIndex(f.frame->FrameDataSource->index(0, 0));
-        f.frame->ActionColumnToClipboardExecute();
+        f.frame->Grid()->setCurrentIndex(f.frame->Model()->index(0, 0));
+        f.frame->Commands().ActionColumnToClipboardExecute();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4\r\n1"));
     }
 
@@ -535,13 +590,13 @@ private Q_SLOTS:
         TGridFixture::Settle();
         f.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
-        f.frame->FrameGrid->setFocus();
-        QTest::keyClick(f.frame->FrameGrid, Qt::Key_A, Qt::ControlModifier);
+        f.frame->Grid()->setFocus();
+        QTest::keyClick(f.frame->Grid(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(f.frame->SelectedCount(), 300);
-        QTest::keyClick(f.frame->FrameGrid, Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(f.frame->Grid(), Qt::Key_C, Qt::AltModifier);
         QCOMPARE(f.frame->SelectedCount(), 0);
-        f.frame->FrameGrid->setCurrentIndex(f.frame->FrameDataSource->index(4, 1));
-        QTest::keyClick(f.frame->FrameGrid, Qt::Key_C, Qt::ControlModifier);
+        f.frame->Grid()->setCurrentIndex(f.frame->Model()->index(4, 1));
+        QTest::keyClick(f.frame->Grid(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Имя 5"));
     }
 
@@ -564,18 +619,18 @@ private Q_SLOTS:
         auto frame = MakeObject<TFrameEhGrid4DS>();
         frame->resize(400, 300);
         frame->SetData(&table);
-        QVERIFY(!frame->SqlConnection);
+        QVERIFY(!frame->SqlConnection());
         frame->SetColumns();
-        QCOMPARE(frame->ColumnFields, (QStringList{"ID", "NAME", "COLORFONT"}));
+        QCOMPARE(frame->ColumnFields(), (QStringList{"ID", "NAME", "COLORFONT"}));
         frame->SetKeyFields({QStringLiteral("ID")});
-        frame->UseColors = true;
-        frame->GoToRow(2);
+        frame->SetUseColors(true);
+        frame->View().GoToRow(2);
         frame->OpenList(true);
         frame->ComposeStatement(true);
         QVERIFY(table.Active());
         QCOMPARE(frame->ShownRecordCount(), 3);
         QCOMPARE(frame->FieldByName(QStringLiteral("ID")).AsInteger(), 3);
-        QCOMPARE(qvariant_cast<QBrush>(frame->FrameDataSource->index(1, 1).data(Qt::ForegroundRole)).color(),
+        QCOMPARE(qvariant_cast<QBrush>(frame->Model()->index(1, 1).data(Qt::ForegroundRole)).color(),
                  QColor(255, 0, 0));
         QVERIFY(ui.Shown.isEmpty());
         frame.reset();
@@ -604,11 +659,11 @@ private Q_SLOTS:
         // The second statement fails on the first row: what was done so far.
         const QString duplicate = QStringLiteral("insert into t_grid (id) values (:id)");
         QCOMPARE(f.frame->ExecForSelected({update, duplicate, update}), 1);
-        QVERIFY(!f.frame->LastError.isEmpty());
-        QVERIFY(f.frame->LastErrorText.contains(QStringLiteral("Ошибка при выполнении запроса")));
-        QCOMPARE(f.frame->LastError, QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
-        QCOMPARE(f.frame->LastErrorDetail, f.frame->LastError + QStringLiteral("\r\n") + duplicate +
-                                               QStringLiteral("\r\n") + f.frame->LastErrorText);
+        QVERIFY(!f.frame->LastError().isEmpty());
+        QVERIFY(f.frame->LastErrorText().contains(QStringLiteral("Ошибка при выполнении запроса")));
+        QCOMPARE(f.frame->LastError(), QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
+        QCOMPARE(f.frame->LastErrorDetail(), f.frame->LastError() + QStringLiteral("\r\n") + duplicate +
+                                                 QStringLiteral("\r\n") + f.frame->LastErrorText());
         QCOMPARE(f.frame->StatusText(2), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
         QCOMPARE(f.frame->StateColor(), QColor(255, 0, 0));
         QVERIFY(ui.Shown.isEmpty());
@@ -646,13 +701,13 @@ private Q_SLOTS:
         QVERIFY2(f.Init(10), qPrintable(f.error));
         f.Configure();
         f.frame->OpenList(true);
-        f.frame->SetWidths({40, 120, 80, 30});
+        f.frame->View().SetWidths({40, 120, 80, 30});
         ui.Inputs.enqueue(answer);
-        f.frame->LimitColWidth->trigger();
+        f.frame->Commands().Action(TGridAction::LimitColWidth)->trigger();
         QCOMPARE(ui.Shown.first().kind, QStringLiteral("input"));
         QCOMPARE(ui.Shown.first().title, QStringLiteral("Ввод цифр"));
         QVERIFY(ui.Shown.first().text.startsWith(QStringLiteral("Введите макс. ширину (весь экран-")));
-        const QList<int> widths = f.frame->GetColumnWidths(
+        const QList<int> widths = f.frame->View().GetColumnWidths(
             {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("grp")});
         if (accepted) {
             QCOMPARE(ui.Shown.size(), 1);
@@ -683,14 +738,14 @@ private Q_SLOTS:
         f.Configure();
         f.frame->OpenList(true);
         QVERIFY(f.frame->HasData());
-        f.frame->ShowErrors = showErrors;
+        f.frame->SetShowErrors(showErrors);
         // Letters where the column is a number: the engine refuses.
         f.frame->SetWhereFilter(QStringLiteral("and id = 'АБВ'"));
         QVERIFY(!f.frame->HasData());
-        QCOMPARE(f.frame->LastError, QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
-        QVERIFY(f.frame->LastErrorDetail.contains(QStringLiteral("DBCGrid.SQLText:\r\n") + kBase +
-                                                  QStringLiteral(" and id = 'АБВ' \r\n")));
-        QVERIFY(f.frame->LastErrorDetail.contains(QStringLiteral("\r\nFWhereFilter:\r\n and id = 'АБВ' \r\n")));
+        QCOMPARE(f.frame->LastError(), QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
+        QVERIFY(f.frame->LastErrorDetail().contains(QStringLiteral("DBCGrid.SQLText:\r\n") + kBase +
+                                                    QStringLiteral(" and id = 'АБВ' \r\n")));
+        QVERIFY(f.frame->LastErrorDetail().contains(QStringLiteral("\r\nFWhereFilter:\r\n and id = 'АБВ' \r\n")));
         QCOMPARE(f.frame->StatusText(2), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
         QCOMPARE(f.frame->StateColor(), QColor(255, 0, 0));
         QCOMPARE(f.frame->StatusText(0), QString());
@@ -702,11 +757,11 @@ private Q_SLOTS:
             QVERIFY(ui.Shown.isEmpty());
         }
         QCOMPARE(f.frame->TakeLastError(), QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
-        QVERIFY(f.frame->LastError.isEmpty());
+        QVERIFY(f.frame->LastError().isEmpty());
         // The next good query clears what is left.
         f.frame->SetWhereFilter(QString());
         QVERIFY(f.frame->HasData());
-        QVERIFY(f.frame->LastErrorDetail.isEmpty());
+        QVERIFY(f.frame->LastErrorDetail().isEmpty());
     }
 
     void failureWhileFetchingLandsInLastError()
@@ -719,14 +774,14 @@ private Q_SLOTS:
         f.frame->SetOrderBy(QStringLiteral("1"));
         f.frame->ComposeStatement(true);
         TGridFixture::Settle();
-        QVERIFY2(f.frame->LastError.isEmpty(), qPrintable(f.frame->LastErrorText));
+        QVERIFY2(f.frame->LastError().isEmpty(), qPrintable(f.frame->LastErrorText()));
 
-        f.frame->TBFetchAllClick();
-        QCOMPARE(f.frame->LastError, QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
-        QVERIFY2(f.frame->LastErrorText.contains(QStringLiteral("zero"), Qt::CaseInsensitive),
-                 qPrintable(f.frame->LastErrorText));
+        f.frame->Commands().TBFetchAllClick();
+        QCOMPARE(f.frame->LastError(), QStringLiteral("Фрэйм TFrameEhGrid4DS. Ошибка выполения запроса."));
+        QVERIFY2(f.frame->LastErrorText().contains(QStringLiteral("zero"), Qt::CaseInsensitive),
+                 qPrintable(f.frame->LastErrorText()));
         // No detail of an earlier failure is left beside it.
-        QCOMPARE(f.frame->LastErrorDetail, f.frame->LastError);
+        QCOMPARE(f.frame->LastErrorDetail(), f.frame->LastError());
         QCOMPARE(f.frame->StatusText(2), QStringLiteral("ОШИБКА ВЫПОЛЕНИЯ ЗАПРОСА!!!"));
         QCOMPARE(f.frame->StateColor(), QColor(255, 0, 0));
         QCOMPARE(f.frame->ShownRecordCount(), 249); // what came stays shown
@@ -738,8 +793,7 @@ private Q_SLOTS:
         TScriptedUi ui;
         TGridFixture f;
         QVERIFY2(f.Init(300), qPrintable(f.error));
-        QAbstractItemModelTester tester(f.frame->FrameDataSource,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f.frame->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         // The tester would fetch from inside its own reset handler, before it
         // has closed the reset; the view does the fetching here.
         tester.setUseFetchMore(false);
@@ -749,9 +803,9 @@ private Q_SLOTS:
         TGridFixture::Settle();
         QVERIFY(f.frame->DataSet()->RecordCount() < 300);
 
-        f.frame->ActionAutoFilterShow->trigger();
-        QVERIFY(f.frame->AutoFilterVisible());
-        TGridHeaderView *header = f.frame->FrameGrid->Header();
+        f.frame->Commands().Action(TGridAction::AutoFilterShow)->trigger();
+        QVERIFY(f.frame->Commands().AutoFilterVisible());
+        TGridHeaderView *header = f.frame->Grid()->Header();
         QComboBox *status = header->FilterEditor(2);
         QVERIFY(status);
         QCOMPARE(status->count(), 3); // the values of the whole result
@@ -759,26 +813,26 @@ private Q_SLOTS:
 
         header->SetFilterText(2, QStringLiteral("отк"));
         header->SetFilterText(3, QStringLiteral(">= 2"));
-        f.frame->ApplyAutoFilter();
+        f.frame->Commands().ApplyAutoFilter();
         // status 'отказ' is id mod 3 = 2, grp >= 2 is id mod 4 in (2, 3).
         QCOMPARE(f.frame->ShownRecordCount(), 50);
         QCOMPARE(f.CurrentId(), QStringLiteral("2"));
-        f.frame->TBRecNextClick();
+        f.frame->Commands().TBRecNextClick();
         QCOMPARE(f.CurrentId(), QStringLiteral("11"));
 
         // A re-query keeps the filter in force.
         f.frame->SetWherePart(0, QStringLiteral("and id > 100"));
         QCOMPARE(f.CurrentId(), QStringLiteral("107")); // 11 is gone: the first row
-        f.frame->TBFetchAllClick();
+        f.frame->Commands().TBFetchAllClick();
         QCOMPARE(f.frame->ShownRecordCount(), 33);
 
         header->SetFilterText(3, QStringLiteral("NULL"));
-        f.frame->ApplyAutoFilter();
+        f.frame->Commands().ApplyAutoFilter();
         QCOMPARE(f.frame->ShownRecordCount(), 0);
 
-        f.frame->ActionAutoFilterShow->trigger();
-        QVERIFY(!f.frame->AutoFilterVisible());
-        f.frame->TBFetchAllClick();
+        f.frame->Commands().Action(TGridAction::AutoFilterShow)->trigger();
+        QVERIFY(!f.frame->Commands().AutoFilterVisible());
+        f.frame->Commands().TBFetchAllClick();
         QCOMPARE(f.frame->ShownRecordCount(), 200);
         QVERIFY(ui.Shown.isEmpty());
     }
@@ -794,15 +848,15 @@ private Q_SLOTS:
         TGridFindOptions options;
         options.text = QStringLiteral("имя 350");
         options.column = 1;
-        QVERIFY(f.frame->FindInGrid(options)); // fetched on until it came
+        QVERIFY(f.frame->Commands().FindInGrid(options)); // fetched on until it came
         QCOMPARE(f.CurrentId(), QStringLiteral("350"));
         options.direction = TGridFindOptions::Up;
         options.text = QStringLiteral("Имя 35");
         options.match = TGridFindOptions::WholeField;
-        QVERIFY(f.frame->FindInGrid(options));
+        QVERIFY(f.frame->Commands().FindInGrid(options));
         QCOMPARE(f.CurrentId(), QStringLiteral("35"));
         options.text = QStringLiteral("нет такого");
-        QVERIFY(!f.frame->FindInGrid(options));
+        QVERIFY(!f.frame->Commands().FindInGrid(options));
         QCOMPARE(f.CurrentId(), QStringLiteral("35"));
     }
 
@@ -816,19 +870,19 @@ private Q_SLOTS:
         QString written;
         bool selectedOnly = false;
         QString opened;
-        TFrameEhGrid4DS::ExcelWriter() = [&](TFrameEhGrid4DS &, const QString &file, bool selected) {
+        TGridExport::Writer() = [&](TFrameEhGrid4DS &, const QString &file, bool selected) {
             written = file;
             selectedOnly = selected;
             QFile out(file);
             return out.open(QIODevice::WriteOnly) && out.write("x") == 1;
         };
-        TFrameEhGrid4DS::DocumentOpener() = [&](const QString &file) {
+        TGridExport::DocumentOpener() = [&](const QString &file) {
             opened = file;
             return true;
         };
         const QString folder = f.db.Folder().Path() + QStringLiteral("Отчеты/");
         ui.Files.enqueue(folder + QStringLiteral("Список.xls"));
-        f.frame->NToExcelAll->trigger();
+        f.frame->Commands().Action(TGridAction::ToExcelAll)->trigger();
         QCOMPARE(ui.Shown.first().kind, QStringLiteral("file"));
         QCOMPARE(written, folder + QStringLiteral("Список.xlsx"));
         QCOMPARE(opened, written);
@@ -836,15 +890,15 @@ private Q_SLOTS:
         QVERIFY(f.frame->StatusText(2).startsWith(QStringLiteral("Записи отгружены за ")));
 
         // No writer: the failure shows in the status.
-        TFrameEhGrid4DS::ExcelWriter() = nullptr;
+        TGridExport::Writer() = nullptr;
         ui.Files.enqueue(folder + QStringLiteral("Другой.xlsx"));
-        f.frame->NToExcelSelected->trigger();
+        f.frame->Commands().Action(TGridAction::ToExcelSelected)->trigger();
         QCOMPARE(f.frame->StatusText(2), QStringLiteral("ОШИБКА ПРИ ОТГРУЗКЕ!!!"));
         // The reason, which the status line has no room for, in a box.
         QCOMPARE(ui.Shown.last().text, QStringLiteral("ОШИБКА ПРИ ОТГРУЗКЕ!!!\r\nКнига не записана."));
         QCOMPARE(ui.Shown.last().dlgType, mtError);
         QCOMPARE(f.frame->SelectedCount(), 1);
-        TFrameEhGrid4DS::DocumentOpener() = nullptr;
+        TGridExport::DocumentOpener() = nullptr;
     }
 
     // clang-format off
@@ -875,17 +929,17 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
         }
         int writes = 0;
-        TFrameEhGrid4DS::ExcelWriter() = [&](TFrameEhGrid4DS &, const QString &file, bool) {
+        TGridExport::Writer() = [&](TFrameEhGrid4DS &, const QString &file, bool) {
             ++writes;
             QFile out(file);
             return out.open(QIODevice::WriteOnly) && out.write("new") == 3;
         };
-        TFrameEhGrid4DS::DocumentOpener() = [](const QString &) { return true; };
+        TGridExport::DocumentOpener() = [](const QString &) { return true; };
         ui.Files.enqueue(target);
         ui.Answers.enqueue(answer);
-        f.frame->NToExcelAll->trigger();
-        TFrameEhGrid4DS::ExcelWriter() = nullptr;
-        TFrameEhGrid4DS::DocumentOpener() = nullptr;
+        f.frame->Commands().Action(TGridAction::ToExcelAll)->trigger();
+        TGridExport::Writer() = nullptr;
+        TGridExport::DocumentOpener() = nullptr;
 
         QCOMPARE(ui.Shown.size(), 2);
         QCOMPARE(ui.Shown[1].text, QStringLiteral("Файл уже существует, заменить?"));
@@ -911,14 +965,14 @@ private Q_SLOTS:
         const QString target = folder + QStringLiteral("Список.xlsx");
         QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
         int writes = 0;
-        TFrameEhGrid4DS::ExcelWriter() = [&](TFrameEhGrid4DS &, const QString &, bool) {
+        TGridExport::Writer() = [&](TFrameEhGrid4DS &, const QString &, bool) {
             ++writes;
             return true;
         };
         ui.Files.enqueue(target);
         ui.Answers.enqueue(mrYes);
-        f.frame->NToExcelAll->trigger();
-        TFrameEhGrid4DS::ExcelWriter() = nullptr;
+        f.frame->Commands().Action(TGridAction::ToExcelAll)->trigger();
+        TGridExport::Writer() = nullptr;
 
         QCOMPARE(writes, 0);
         QCOMPARE(ui.Shown.size(), 3);

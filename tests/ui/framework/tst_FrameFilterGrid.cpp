@@ -112,8 +112,8 @@ private Q_SLOTS:
 
         QCOMPARE(filter->EditFind->text(), shown);
         QStringList found;
-        for (int r = 0; r < grid->FrameDataSource->rowCount(); ++r)
-            found << grid->FrameDataSource->index(r, 0).data().toString();
+        for (int r = 0; r < grid->Model()->rowCount(); ++r)
+            found << grid->Model()->index(r, 0).data().toString();
         QCOMPARE(found.join(QLatin1Char(',')), ids);
         const QStringList boxes = m_ui->ShownTexts();
         if (message.isEmpty()) {
@@ -226,8 +226,8 @@ private Q_SLOTS:
         filter->ActRefreshFilter->trigger();
         QVERIFY2(m_ui->ShownTexts().isEmpty(), qPrintable(m_ui->ShownTexts().join(QLatin1Char('|'))));
         QStringList found;
-        for (int r = 0; r < grid->FrameDataSource->rowCount(); ++r)
-            found << grid->FrameDataSource->index(r, 0).data().toString();
+        for (int r = 0; r < grid->Model()->rowCount(); ++r)
+            found << grid->Model()->index(r, 0).data().toString();
         QCOMPARE(found.join(QLatin1Char(',')), guids);
     }
 
@@ -247,10 +247,10 @@ private Q_SLOTS:
         filter->SetFilterKinds({QStringLiteral("equal")});
         filter->EditFind->setText(QStringLiteral("7"));
         filter->ActRefreshFilter->trigger();
-        QCOMPARE(grid->FrameDataSource->rowCount(), 1);
+        QCOMPARE(grid->Model()->rowCount(), 1);
         filter->ActClearFilter->trigger();
         QVERIFY(filter->EditFind->text().isEmpty());
-        QCOMPARE(grid->FrameDataSource->rowCount(), 9);
+        QCOMPARE(grid->Model()->rowCount(), 9);
     }
 
     // clang-format off

@@ -32,13 +32,13 @@ int TClassXLSGrid::ExportGrid(TFrameEhGrid4DS &grid, const QString &fileName, in
         file.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
         // An earlier file of the name stays until the new one is whole.
         TDataSet *ds = grid.DataSet();
-        TGridDataModel *model = grid.FrameDataSource;
+        TGridDataModel *model = grid.Model();
         if (!ds || !ds->Active())
             throw EClassException(QStringLiteral("Таблица не открыта."));
 
         TXlsGridContent content;
-        content.multiLevelTitles = grid.UseMultiTitle;
-        const TGridHeaderView *header = grid.FrameGrid->Header();
+        content.multiLevelTitles = grid.Export().MultiTitle();
+        const TGridHeaderView *header = grid.Grid()->Header();
         content.showTitles = !header->isHidden();
         // The shown columns as the user arranged them.
         std::vector<int> fieldOf;
@@ -55,7 +55,7 @@ int TClassXLSGrid::ExportGrid(TFrameEhGrid4DS &grid, const QString &fileName, in
                 const TField &f = ds->Fields(field);
                 column.type = f.DataType();
                 name = f.FieldName().toUpper();
-                column.displayFormat = grid.DisplayFormats.value(name);
+                column.displayFormat = grid.Export().DisplayFormat(name);
             }
             content.columns << column;
             fieldOf.push_back(field);
@@ -69,20 +69,16 @@ int TClassXLSGrid::ExportGrid(TFrameEhGrid4DS &grid, const QString &fileName, in
             rows.reserve(size_t(model->rowCount()));
             for (int v = 0; v < model->rowCount(); ++v)
                 rows.push_back(model->DataSetRow(v));
-            for (int k = 0; k < grid.FooterRows.size(); ++k) {
+            for (int k = 0; k < grid.Export().FooterRowCount(); ++k) {
                 QStringList texts;
-                for (const QString &name : fieldNames) {
-                    QString text = grid.FooterRows[k].value(name);
-                    if (grid.FooterParams)
-                        text = grid.FooterParams(k, name, text);
-                    texts << text;
-                }
+                for (const QString &name : fieldNames)
+                    texts << grid.Export().FooterText(k, name);
                 content.footers << texts;
             }
         } else if (!grid.Selection().IsEmpty()) {
             rows = grid.Selection().Rows();
-        } else if (grid.CurrentRecNo() > 0) {
-            rows.push_back(model->DataSetRow(grid.CurrentRecNo() - 1));
+        } else if (grid.View().CurrentRecNo() > 0) {
+            rows.push_back(model->DataSetRow(grid.View().CurrentRecNo() - 1));
         }
         content.rowCount = static_cast<int>(rows.size());
         content.value = [ds, &rows, &fieldOf](int row, int column) {

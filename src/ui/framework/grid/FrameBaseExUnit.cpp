@@ -88,8 +88,8 @@ TFrameBaseEx::TFrameBaseEx(QWidget *parent) : TFrameBase(parent)
     ActionSelectItem->setObjectName(QStringLiteral("ActionSelectItem"));
     AddFrameAction(ActionSelectItem);
 
-    CaptionColor = ColorToQColor(Colors::clBtnFace, palette());
-    PaintCaption(CaptionColor);
+    m_captionColor = ColorToQColor(Colors::clBtnFace, palette());
+    PaintCaption(m_captionColor);
 }
 
 TFrameBaseEx::~TFrameBaseEx() = default;
@@ -102,20 +102,20 @@ void TFrameBaseEx::AddFrameAction(QAction *action)
 
 void TFrameBaseEx::SetCaption(const QString &text)
 {
-    CaptionText = text.trimmed();
-    PanelCaption->setText(CaptionText);
-    PanelCaption->setVisible(!CaptionText.isEmpty());
+    m_captionText = text.trimmed();
+    PanelCaption->setText(m_captionText);
+    PanelCaption->setVisible(!m_captionText.isEmpty());
 }
 
 void TFrameBaseEx::SetStatusVisible(bool visible)
 {
-    StatusVisible = visible;
+    m_statusVisible = visible;
     PanelStatus->setVisible(visible);
 }
 
 void TFrameBaseEx::StoreCaptionColor()
 {
-    CaptionColor = PanelCaption->palette().color(QPalette::Window);
+    m_captionColor = PanelCaption->palette().color(QPalette::Window);
 }
 
 void TFrameBaseEx::PaintCaption(const QColor &color)
@@ -127,14 +127,14 @@ void TFrameBaseEx::PaintCaption(const QColor &color)
 
 void TFrameBaseEx::ActionHighLightCaptionOnExecute()
 {
-    if (HighlightColor.isValid())
-        PaintCaption(HighlightColor);
+    if (m_highlightColor.isValid())
+        PaintCaption(m_highlightColor);
 }
 
 void TFrameBaseEx::ActionHighLightCaptionOffExecute()
 {
-    if (HighlightColor.isValid())
-        PaintCaption(CaptionColor);
+    if (m_highlightColor.isValid())
+        PaintCaption(m_captionColor);
 }
 
 QString TFrameBaseEx::StatusText(int panel) const

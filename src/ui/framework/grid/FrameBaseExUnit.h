@@ -23,37 +23,20 @@ public:
     explicit TFrameBaseEx(QWidget *parent = nullptr);
     ~TFrameBaseEx() override;
 
-    // --- controls
-    QLabel *PanelCaption = nullptr; // top, hidden until a caption is set
-    QWidget *PanelClient = nullptr; // descendants put their content here
-    QVBoxLayout *ClientLayout = nullptr;
-    QWidget *PanelStatus = nullptr; // bottom
-    QWidget *PanelState = nullptr;  // the 25-pixel state square
-    QWidget *StatusBar = nullptr;   // three panels: 110, 110 and the rest
-    QList<QLabel *> StatusPanels;
-    QMenu *FramePM = nullptr;
-    // Actions of the category "Frame".
-    QList<QAction *> FrameActionList;
-    QAction *ActionHighLightCaptionOn = nullptr;
-    QAction *ActionHighLightCaptionOff = nullptr;
-    QAction *ActionSelectItem = nullptr;
-
-    // --- fields
-    QColor CaptionColor; // the normal caption colour (button face at first)
-    QString CaptionText;
-    bool StatusVisible = true;
-    QColor HighlightColor; // invalid: the caption is never highlighted
-
-    // --- operations
     void SetCaption(const QString &text);
+    const QString &CaptionText() const { return m_captionText; }
     virtual void SetStatusVisible(bool visible);
+    bool StatusVisible() const { return m_statusVisible; }
     void StoreCaptionColor() override;
+    // The caption's colour while the frame has the focus; invalid (the
+    // default): the caption never lights up.
+    void SetHighlightColor(const QColor &color) { m_highlightColor = color; }
     // Asks where to save a file, starting from defaultPath (its folder, or
     // the program's "Отчеты" folder when it names none). An existing file is
     // chosen only when the user agrees to replace it and it is a file (not a
     // folder or a device); it stays until the new one takes its place. False
     // on cancel, refusal or failure; otherwise the chosen path in fileName.
-    bool AskSaveFileName(const QString &defaultPath, QString &fileName);
+    [[nodiscard]] bool AskSaveFileName(const QString &defaultPath, QString &fileName);
 
     QString StatusText(int panel) const;
     void SetStatusText(int panel, const QString &text);
@@ -67,6 +50,25 @@ public:
 protected:
     void AddFrameAction(QAction *action);
 
+    QWidget *PanelClient = nullptr; // descendants put their content here
+    QVBoxLayout *ClientLayout = nullptr;
+    QMenu *FramePM = nullptr;
+
 private:
     void PaintCaption(const QColor &color);
+
+    QLabel *PanelCaption = nullptr; // top, hidden until a caption is set
+    QWidget *PanelStatus = nullptr; // bottom
+    QWidget *PanelState = nullptr;  // the 25-pixel state square
+    QWidget *StatusBar = nullptr;   // three panels: 110, 110 and the rest
+    QList<QLabel *> StatusPanels;
+    // Actions of the category "Frame".
+    QList<QAction *> FrameActionList;
+    QAction *ActionHighLightCaptionOn = nullptr;
+    QAction *ActionHighLightCaptionOff = nullptr;
+    QAction *ActionSelectItem = nullptr;
+    QColor m_captionColor; // the normal caption colour (button face at first)
+    QString m_captionText;
+    bool m_statusVisible = true;
+    QColor m_highlightColor; // invalid: the caption is never highlighted
 };

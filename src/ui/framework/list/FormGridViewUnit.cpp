@@ -30,9 +30,10 @@ TFormGridView::TFormGridView(QWidget *parent) : TFormBase(parent)
     FrGrid = new TFrameEhGrid4DS(this);
     FrGrid->setObjectName(QStringLiteral("FrGrid"));
     // Money green, as every list of the program.
-    FrGrid->SetGridColor(QColor(0xC0, 0xDC, 0xC0));
-    FrGrid->GridKeyDownHandler = [this](int &key, Qt::KeyboardModifiers shift) { FrGridFrameGridKeyDown(key, shift); };
-    connect(FrGrid->FrameGrid, &QAbstractItemView::doubleClicked, this, [this] { ActionOkExecute(); });
+    FrGrid->View().SetGridColor(QColor(0xC0, 0xDC, 0xC0));
+    FrGrid->SetGridKeyDownHandler(
+        [this](int &key, Qt::KeyboardModifiers shift) { FrGridFrameGridKeyDown(key, shift); });
+    connect(FrGrid->Grid(), &QAbstractItemView::doubleClicked, this, [this] { ActionOkExecute(); });
 
     PanelModalButton = new QFrame(this);
     PanelModalButton->setObjectName(QStringLiteral("PanelModalButton"));

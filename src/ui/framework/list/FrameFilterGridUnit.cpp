@@ -186,7 +186,7 @@ QString TFrameFilterGrid::BuildCondition(bool apply)
 void TFrameFilterGrid::ApplyCondition(const QString &condition)
 {
     if (Grid) {
-        Grid->ShowErrors = false;
+        Grid->SetShowErrors(false);
         Grid->TakeLastError();
         Grid->SetWhereFilter(condition);
         if (!Grid->TakeLastError().isEmpty()) {
@@ -194,7 +194,7 @@ void TFrameFilterGrid::ApplyCondition(const QString &condition)
             EditFind->clear();
             Grid->SetWhereFilter(QString());
         }
-        Grid->ShowErrors = true;
+        Grid->SetShowErrors(true);
     }
     if (m_hasPending) {
         m_hasPending = false;
@@ -397,6 +397,6 @@ void TFrameFilterGrid::UpdateHeight()
 
 void TFrameFilterGrid::FocusGrid()
 {
-    if (Grid && Grid->FrameGrid)
-        Grid->FrameGrid->setFocus();
+    if (Grid && Grid->Grid())
+        Grid->Grid()->setFocus();
 }

@@ -422,8 +422,8 @@ void TFormGetAddress::ActionSelectExecute(int level, bool fromButton)
     TFormGridView picker(this);
     picker.SetData(GetData());
     picker.setWindowTitle(caption);
-    picker.FrGrid->UseColors = true;
-    picker.FrGrid->AutoRefresh = false;
+    picker.FrGrid->SetUseColors(true);
+    picker.FrGrid->SetAutoRefresh(false);
     picker.FrGrid->SetSQL(TAddressClassifier::PickerStatement(level, m_address->Code()));
     picker.FrGrid->SetOrderBy(QStringLiteral("1"));
     if (level == lvStreet) {
@@ -435,7 +435,7 @@ void TFormGetAddress::ActionSelectExecute(int level, bool fromButton)
                                   QStringLiteral("Код города"), QStringLiteral("Код ул."), QStringLiteral("ID ул."),
                                   QStringLiteral("Главная улица"), QStringLiteral("Удалено"),
                                   QStringLiteral("Добавлено"), QStringLiteral("Изменено")});
-        picker.FrGrid->SetWidths({200, 30, 50, 100, 50, 50, 150, 90, 90, 90});
+        picker.FrGrid->View().SetWidths({200, 30, 50, 100, 50, 50, 150, 90, 90, 90});
         picker.FrGrid->SetKeyFields({QStringLiteral("city_id"), QStringLiteral("street_id"), QStringLiteral("indx")});
         picker.FrFilter->SetFilterCaptions(
             {QStringLiteral("По наименованию"), QStringLiteral("По коду улицы"), QStringLiteral("По индексу")});
@@ -448,7 +448,7 @@ void TFormGetAddress::ActionSelectExecute(int level, bool fromButton)
         picker.FrGrid->SetTitles({QStringLiteral("Наименование"), QStringLiteral("Тип"), QStringLiteral("Индекс"),
                                   QStringLiteral("Код"), QStringLiteral("ОКАТО"), QStringLiteral("Удалено"),
                                   QStringLiteral("Добавлено"), QStringLiteral("Изменено")});
-        picker.FrGrid->SetWidths({200, 50, 50, 100, 50, 90, 90, 90});
+        picker.FrGrid->View().SetWidths({200, 50, 50, 100, 50, 90, 90, 90});
         picker.FrGrid->SetKeyFields({QStringLiteral("city_id")});
         picker.FrFilter->SetFilterCaptions(
             {QStringLiteral("По наименованию"), QStringLiteral("По коду"), QStringLiteral("По индексу")});
@@ -456,7 +456,7 @@ void TFormGetAddress::ActionSelectExecute(int level, bool fromButton)
             {QStringLiteral("upper(name)"), QStringLiteral("city_id"), QStringLiteral("indx")});
     }
     picker.FrFilter->SetFilterKinds({QStringLiteral("like"), QStringLiteral("equal"), QStringLiteral("equal")});
-    picker.FrGrid->AutoRefresh = true;
+    picker.FrGrid->SetAutoRefresh(true);
     picker.FrFilter->SetPendingText(PendingLetter);
     PendingLetter.clear();
     if (picker.exec() != mrOk || !picker.FrGrid->HasData())

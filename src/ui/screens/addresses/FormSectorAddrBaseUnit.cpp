@@ -56,8 +56,8 @@ TFormSectorAddrBase::TFormSectorAddrBase(QWidget *parent)
         button->setAutoDefault(false);
         tools->addWidget(button);
     }
-    FrGrid->AddToolPanel(TE_Panel);
-    FrGrid->SetToolPanelFirst(false);
+    FrGrid->View().AddToolPanel(TE_Panel);
+    FrGrid->View().SetToolPanelFirst(false);
 
     const TRowActions actions =
         NewRowActions([this](int tag) { ActionModifyExecute(tag); }, [this] { ActionDelExecute(); });
@@ -159,14 +159,14 @@ void TFormSectorAddrBase::SetupSearch(const QString &codeCaption, const QString 
     FrFilter->SetFilterFields(AddressLists::FilterFields(codeField));
     FrFilter->SetFilterKinds({QStringLiteral("starting"), QStringLiteral("like"), QStringLiteral("like"),
                               QStringLiteral("like"), QStringLiteral("like"), QStringLiteral("address_home")});
-    FrGrid->UseColors = true;
+    FrGrid->SetUseColors(true);
 }
 
 // --- the filter -------------------------------------------------------------------------
 
 void TFormSectorAddrBase::AF_Update()
 {
-    FrGrid->AutoRefresh = false;
+    FrGrid->SetAutoRefresh(false);
     FrGrid->SetCondition(QStringLiteral("institution"),
                          AddressLists::OfInstitution(!Lpu || Lpu->IsEmpty() ? 0 : Lpu->CodeAsInt()));
     FrGrid->SetCondition(QStringLiteral("sector"),
@@ -192,7 +192,7 @@ void TFormSectorAddrBase::FrFilterActRefreshFilterExecute()
 {
     if (!m_setUp)
         SetupList();
-    FrGrid->AutoRefresh = false;
+    FrGrid->SetAutoRefresh(false);
     AF_Update();
     FrFilter->BuildCondition(true);
 }
@@ -208,7 +208,7 @@ void TFormSectorAddrBase::AF_ClearSoft()
 void TFormSectorAddrBase::AF_Clear()
 {
     AF_ClearSoft();
-    FrGrid->AutoRefresh = false;
+    FrGrid->SetAutoRefresh(false);
     for (const char *condition : {"from", "to", "index"})
         FrGrid->SetCondition(QLatin1String(condition), TGridSql());
     FrFilter->ApplyCondition(QString());

@@ -31,13 +31,13 @@ TFormSectorAddrHS::TFormSectorAddrHS(QWidget *parent) : TFormSectorAddrBase(pare
     SetVersion(QStringLiteral("TFormSectorAddrHS"), QStringLiteral("1.0.0.2"),
                QStringLiteral("14.11.2011\\07.06.2016"));
     setWindowTitle(QStringLiteral("Дома в участке"));
-    FrGrid->SetGridColor(palette().color(QPalette::ToolTipBase));
+    FrGrid->View().SetGridColor(palette().color(QPalette::ToolTipBase));
     Address().PostIndexEnabled = false;
     Address().SetFlatEnabled(false);
     Address().SetHouseEnabled(true);
     // A double click changes the row, as F4 does.
-    disconnect(FrGrid->FrameGrid, &QAbstractItemView::doubleClicked, this, nullptr);
-    connect(FrGrid->FrameGrid, &QAbstractItemView::doubleClicked, this, [this] { ActionEdit->trigger(); });
+    disconnect(FrGrid->Grid(), &QAbstractItemView::doubleClicked, this, nullptr);
+    connect(FrGrid->Grid(), &QAbstractItemView::doubleClicked, this, [this] { ActionEdit->trigger(); });
 }
 
 TFormSectorAddrHS::~TFormSectorAddrHS() = default;
@@ -45,7 +45,7 @@ TFormSectorAddrHS::~TFormSectorAddrHS() = default;
 void TFormSectorAddrHS::SetupList()
 {
     m_setUp = true;
-    FrGrid->AutoRefresh = false;
+    FrGrid->SetAutoRefresh(false);
     FrGrid->SetStatement(AddressLists::Houses());
     FrGrid->SetColumns({QStringLiteral("idsect"), QStringLiteral("sectype"), QStringLiteral("atpname"),
                         QStringLiteral("addr"), QStringLiteral("code"), QStringLiteral("raion"), QStringLiteral("city"),
@@ -59,7 +59,7 @@ void TFormSectorAddrHS::SetupList()
                        QStringLiteral("Дом"), QStringLiteral("Корп"), QStringLiteral("Врач"),
                        QStringLiteral("№ подразд."), QStringLiteral("Добавлено"), QStringLiteral("Изменено"),
                        QStringLiteral("Оператор"), QStringLiteral("GUID уч-ка")});
-    FrGrid->SetWidths({55, 55, 60, 350, 100, 100, 100, 100, 150, 40, 35, 120, 70, 90, 90, 90, 90});
+    FrGrid->View().SetWidths({55, 55, 60, 350, 100, 100, 100, 100, 150, 40, 35, 120, 70, 90, 90, 90, 90});
     FrGrid->SetKeyFields({QStringLiteral("guid"), QStringLiteral("city_id"), QStringLiteral("street_id"),
                           QStringLiteral("house"), QStringLiteral("ind_house")});
     SetupSearch(QStringLiteral("По коду н.п.\\улицы"), AddressLists::StreetCode());

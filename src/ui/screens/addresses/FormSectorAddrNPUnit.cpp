@@ -34,7 +34,7 @@ TFormSectorAddrNP::TFormSectorAddrNP(QWidget *parent) : TFormSectorAddrBase(pare
     SetVersion(QStringLiteral("TFormSectorAddrNP"), QStringLiteral("1.0.0.2"),
                QStringLiteral("14.11.2011\\07.06.2016"));
     setWindowTitle(QStringLiteral("Улицы в участке"));
-    FrGrid->SetGridColor(QColor(240, 202, 166));
+    FrGrid->View().SetGridColor(QColor(240, 202, 166));
     TE_BBEdit->hide();
     ActionEdit->setEnabled(false);
     Address().PostIndexEnabled = false;
@@ -48,8 +48,8 @@ TFormSectorAddrNP::~TFormSectorAddrNP() = default;
 void TFormSectorAddrNP::SetupList()
 {
     m_setUp = true;
-    FrGrid->AutoRefresh = false;
-    FrGrid->WhereMarker = AddressLists::Marker();
+    FrGrid->SetAutoRefresh(false);
+    FrGrid->SetWhereMarker(AddressLists::Marker());
     FrGrid->SetStatement(AddressLists::Settlements());
     FrGrid->SetColumns({QStringLiteral("idsect"), QStringLiteral("sectype"), QStringLiteral("atpname"),
                         QStringLiteral("region"), QStringLiteral("code"), QStringLiteral("raion"),
@@ -59,7 +59,7 @@ void TFormSectorAddrNP::SetupList()
                        QStringLiteral("Область"), QStringLiteral("Код н.п."), QStringLiteral("Район"),
                        QStringLiteral("Город"), QStringLiteral("Поселок"), QStringLiteral("Всего адресов"),
                        QStringLiteral("С домом № 0"), QStringLiteral("Врач"), QStringLiteral("№ подразд.")});
-    FrGrid->SetWidths({55, 55, 60, 110, 110, 100, 100, 100, 100, 100, 150, 70});
+    FrGrid->View().SetWidths({55, 55, 60, 110, 110, 100, 100, 100, 100, 100, 150, 70});
     FrGrid->SetKeyFields({QStringLiteral("guid"), QStringLiteral("city_id")});
     SetupSearch(QStringLiteral("По коду нас. пункта"), AddressLists::SettlementCode());
 }

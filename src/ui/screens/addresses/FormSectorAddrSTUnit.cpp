@@ -34,7 +34,7 @@ TFormSectorAddrST::TFormSectorAddrST(QWidget *parent) : TFormSectorAddrBase(pare
     SetVersion(QStringLiteral("TFormSectorAddrST"), QStringLiteral("1.0.0.2"),
                QStringLiteral("14.11.2011\\07.06.2016"));
     setWindowTitle(QStringLiteral("Улицы в участке"));
-    FrGrid->SetGridColor(QColor(247, 228, 195));
+    FrGrid->View().SetGridColor(QColor(247, 228, 195));
     TE_BBEdit->hide();
     ActionEdit->setEnabled(false);
     Address().PostIndexEnabled = false;
@@ -47,8 +47,8 @@ TFormSectorAddrST::~TFormSectorAddrST() = default;
 void TFormSectorAddrST::SetupList()
 {
     m_setUp = true;
-    FrGrid->AutoRefresh = false;
-    FrGrid->WhereMarker = AddressLists::Marker();
+    FrGrid->SetAutoRefresh(false);
+    FrGrid->SetWhereMarker(AddressLists::Marker());
     FrGrid->SetStatement(AddressLists::Streets());
     FrGrid->SetColumns({QStringLiteral("idsect"), QStringLiteral("sectype"), QStringLiteral("atpname"),
                         QStringLiteral("region"), QStringLiteral("code"), QStringLiteral("raion"),
@@ -60,7 +60,7 @@ void TFormSectorAddrST::SetupList()
                        QStringLiteral("Город"), QStringLiteral("Поселок"), QStringLiteral("Улица"),
                        QStringLiteral("Всего адресов"), QStringLiteral("С домом № 0"), QStringLiteral("Врач"),
                        QStringLiteral("№ подразд.")});
-    FrGrid->SetWidths({55, 55, 60, 110, 110, 100, 100, 100, 150, 100, 100, 150, 70});
+    FrGrid->View().SetWidths({55, 55, 60, 110, 110, 100, 100, 100, 150, 100, 100, 150, 70});
     FrGrid->SetKeyFields({QStringLiteral("guid"), QStringLiteral("city_id"), QStringLiteral("street_id")});
     SetupSearch(QStringLiteral("По коду н.п.\\улицы"), AddressLists::StreetCode());
 }

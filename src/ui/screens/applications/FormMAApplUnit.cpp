@@ -78,8 +78,8 @@ TFormMAAppl::TFormMAAppl(QWidget *parent) : TFormGridView(parent), m_lpu(MakeObj
     setWindowTitle(QStringLiteral("Подача заявок о прикреплении"));
     resize(1180, 680);
     m_lpu->SetQueryIndex(1);
-    FrGrid->SetGridColor(QColor(223, 237, 223));
-    FrGrid->UseColors = true;
+    FrGrid->View().SetGridColor(QColor(223, 237, 223));
+    FrGrid->SetUseColors(true);
     // A working list, not a chooser.
     PanelOkCancel->hide();
     OkNeedsRow = true;
@@ -125,8 +125,8 @@ TFormMAAppl::TFormMAAppl(QWidget *parent) : TFormGridView(parent), m_lpu(MakeObj
     for (QToolButton *button : {BBAdd, BBEdit, BBDel, SBHelp})
         modifyRow->addWidget(button);
     PanelModify->adjustSize();
-    FrGrid->AddToolPanel(PanelModify);
-    FrGrid->SetToolPanelFirst(false);
+    FrGrid->View().AddToolPanel(PanelModify);
+    FrGrid->View().SetToolPanelFirst(false);
 
     LabelLegend =
         new QLabel(QStringLiteral("\"ST\" Желтый - необраб-е (неотправл-е) записи. \"Тип\" Красный - записи об "
@@ -312,7 +312,7 @@ void TFormMAAppl::FormShow()
 {
     TFormBase::FormShow();
     const QString code = QString::number(m_lpu->CodeAsInt());
-    FrGrid->AutoRefresh = false;
+    FrGrid->SetAutoRefresh(false);
     FrGrid->SetStatement(ApplList::Of(m_lpu->CodeAsInt()));
     const QStringList fields = ColumnFields();
     FrGrid->SetColumns(fields);
@@ -323,7 +323,7 @@ void TFormMAAppl::FormShow()
         if (stored.size() == fields.size())
             widths = stored;
     }
-    FrGrid->SetWidths(widths);
+    FrGrid->View().SetWidths(widths);
     FrGrid->SetKeyFields({QStringLiteral("guid")});
     // No order of its own: the first screen comes without sorting every
     // application first (a title click sorts).
@@ -354,7 +354,7 @@ void TFormMAAppl::SaveSettings()
 {
     if (!Settings || !m_configured)
         return;
-    const QList<int> widths = FrGrid->GetColumnWidths(ColumnFields());
+    const QList<int> widths = FrGrid->View().GetColumnWidths(ColumnFields());
     if (!widths.isEmpty())
         Settings->WriteParam(kForms, kWidthsKey, TCF::String().JoinInts(widths));
     Settings->WriteParam(kForms, kFilterIndexKey, QString::number(FrFilter->CBFind->currentIndex()));
@@ -364,8 +364,8 @@ void TFormMAAppl::ApplyFilter()
 {
     if (!m_configured)
         return;
-    const bool autoRefresh = FrGrid->AutoRefresh;
-    FrGrid->AutoRefresh = false;
+    const bool autoRefresh = FrGrid->AutoRefresh();
+    FrGrid->SetAutoRefresh(false);
     auto comboValue = [](TFrameBaseCombo *frame) -> std::optional<int> {
         const QVariant value = frame->GetValue();
         if (frame->GetItemIndex() > 0 && value.isValid())
@@ -402,7 +402,7 @@ void TFormMAAppl::ApplyFilter()
     filter.Note = representable(AF_FrNote) ? AF_FrNote->Text().toUpper() : QString();
     filter.Sector = AF_FrSectPresence->GetItemIndex();
     SetConditions(filter);
-    FrGrid->AutoRefresh = autoRefresh;
+    FrGrid->SetAutoRefresh(autoRefresh);
     // The quick search last: it runs the list with every part in place.
     FrFilter->BuildCondition(true);
 }
@@ -427,10 +427,10 @@ void TFormMAAppl::ClearFilter()
     AF_FrNote->SetText(QString());
     AF_FrSectPresence->SetItemIndex(0);
     FrFilter->EditFind->clear();
-    const bool autoRefresh = FrGrid->AutoRefresh;
-    FrGrid->AutoRefresh = false;
+    const bool autoRefresh = FrGrid->AutoRefresh();
+    FrGrid->SetAutoRefresh(false);
     SetConditions(ApplList::TFilter());
-    FrGrid->AutoRefresh = autoRefresh;
+    FrGrid->SetAutoRefresh(autoRefresh);
     FrGrid->SetWhereFilter(QString());
 }
 

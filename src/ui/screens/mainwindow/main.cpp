@@ -338,8 +338,8 @@ void TFormMain::EmbedLists()
         }
     }
     // A double click on a house changes it, as F4 does.
-    disconnect(FormHS->FrGrid->FrameGrid, &QAbstractItemView::doubleClicked, FormHS, nullptr);
-    connect(FormHS->FrGrid->FrameGrid, &QAbstractItemView::doubleClicked, ActionEdit, &QAction::trigger);
+    disconnect(FormHS->FrGrid->Grid(), &QAbstractItemView::doubleClicked, FormHS, nullptr);
+    connect(FormHS->FrGrid->Grid(), &QAbstractItemView::doubleClicked, ActionEdit, &QAction::trigger);
 }
 
 // --- state --------------------------------------------------------------------------------
@@ -561,7 +561,7 @@ void TFormMain::StepTab(int step)
     const int count = PageControl->count();
     PageControl->setCurrentIndex((PageControl->currentIndex() + step + count) % count);
     // The keys that follow (F2, F3, the arrows) belong to the list of the tab.
-    ActiveList()->FrGrid->FrameGrid->setFocus(Qt::OtherFocusReason);
+    ActiveList()->FrGrid->Grid()->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormMain::PageControlChange()

@@ -84,7 +84,7 @@ void TFormMain::ShowLpuList()
     form->SetData(GetData());
     form->SetFilterVisible(false);
     TFrameEhGrid4DS &grid = *form->FrGrid;
-    grid.AutoRefresh = false;
+    grid.SetAutoRefresh(false);
     grid.SetStatement(DatabaseOverview::Institutions());
     grid.SetColumns({QStringLiteral("lpunpp"), QStringLiteral("namelpu"), QStringLiteral("cntsect"),
                      QStringLiteral("cntdoct"), QStringLiteral("cntdept"), QStringLiteral("cntaddr"),
@@ -92,7 +92,7 @@ void TFormMain::ShowLpuList()
     grid.SetTitles({QStringLiteral("ЛПУ"), QStringLiteral("Наименование ЛПУ"), QStringLiteral("Участков"),
                     QStringLiteral("Врачей"), QStringLiteral("Подразделений"), QStringLiteral("Адресов"),
                     QStringLiteral("Заявлений")});
-    grid.SetWidths({40, 350, 60, 50, 90, 50, 70});
+    grid.View().SetWidths({40, 350, 60, 50, 90, 50, 70});
     grid.SetKeyFields({QStringLiteral("lpunpp")});
     grid.SetOrderBy(DatabaseOverview::InstitutionsOrder());
     if (!Lpu().IsEmpty())

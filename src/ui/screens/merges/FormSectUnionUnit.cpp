@@ -36,10 +36,10 @@ TFrameEhGrid4DS *MakeGrid(QWidget *parent, const char *name, const QString &capt
 {
     auto *grid = new TFrameEhGrid4DS(parent);
     grid->setObjectName(QLatin1String(name));
-    grid->HighlightColor = QColor(Qt::yellow);
+    grid->SetHighlightColor(QColor(Qt::yellow));
     grid->SetCaption(caption);
-    grid->AutoRefresh = false;
-    grid->WhereMarker = MergeLists::Marker();
+    grid->SetAutoRefresh(false);
+    grid->SetWhereMarker(MergeLists::Marker());
     return grid;
 }
 
@@ -59,16 +59,16 @@ TFormSectUnion::TFormSectUnion(QWidget *parent)
     FrGridDB = MakeGrid(this, "FrGridDB", QStringLiteral("Имеющиеся в ЛПУ участки ()уже внесенные в базу"));
     FrGridXml = MakeGrid(this, "FrGridXml",
                          QStringLiteral("Данные в файле слияния (перечень участков найденных в файле слияния)"));
-    FrGridXml->UseColors = true;
-    FrGridXml->GridKeyDownHandler = [this](int &key, Qt::KeyboardModifiers shift) {
+    FrGridXml->SetUseColors(true);
+    FrGridXml->SetGridKeyDownHandler([this](int &key, Qt::KeyboardModifiers shift) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;
             FrGridXmlFrameGridDblClick();
             return;
         }
         FrGridXml->FrameGridKeyDown(key, shift);
-    };
-    connect(FrGridXml->FrameGrid, &QAbstractItemView::doubleClicked, this, [this] { FrGridXmlFrameGridDblClick(); });
+    });
+    connect(FrGridXml->Grid(), &QAbstractItemView::doubleClicked, this, [this] { FrGridXmlFrameGridDblClick(); });
 
     QHBoxLayout *fileRow = m_part->MakeFileRow(LabelFile, EditFile, SBLoadXMLFile, [this] { SBLoadXMLFileClick(); });
 
@@ -85,7 +85,7 @@ TFormSectUnion::TFormSectUnion(QWidget *parent)
     column->addLayout(fileRow);
     column->addWidget(FrGridXml, 3);
     column->addLayout(buttons);
-    FirstFocusControl = FrGridXml->FrameGrid;
+    FirstFocusControl = FrGridXml->Grid();
 }
 
 TFormSectUnion::~TFormSectUnion()
@@ -116,13 +116,13 @@ void TFormSectUnion::SetUpGrids()
     FrGridDB->SetStatement(MergeLists::DatabaseSectors(code));
     FrGridDB->SetColumns(kSectorColumns);
     FrGridDB->SetTitles(kSectorTitles);
-    FrGridDB->SetWidths({115, 70, 60, 130, 150, 65, 45, 105});
+    FrGridDB->View().SetWidths({115, 70, 60, 130, 150, 65, 45, 105});
     FrGridDB->SetKeyFields({QStringLiteral("guid")});
 
     FrGridXml->SetStatement(MergeLists::FileSectors(code));
     FrGridXml->SetColumns(QStringList{QStringLiteral("bloadname"), QStringLiteral("toguidname")} + kSectorColumns);
     FrGridXml->SetTitles(QStringList{QStringLiteral("Загрузить"), QStringLiteral("Тип загрузки")} + kSectorTitles);
-    FrGridXml->SetWidths({60, 170, 115, 70, 60, 85, 150, 65, 45, 105});
+    FrGridXml->View().SetWidths({60, 170, 115, 70, 60, 85, 150, 65, 45, 105});
     FrGridXml->SetKeyFields({QStringLiteral("guid")});
     // The lists' conditions take the place of the marker, before the grouping.
     FrGridDB->ComposeStatement(false);
@@ -182,12 +182,12 @@ void TFormSectUnion::FrGridXmlFrameGridDblClick()
             QStringLiteral("Нельзя изменить признак загрузки для данного участка!\r\nУчасток с таким именем уже "
                            "имеется в базе, но не \r\nсовпадают его номер или тип."),
             QStringLiteral("Недопустимая операция"));
-        FrGridXml->ActionClearSelectionExecute();
+        FrGridXml->Commands().ActionClearSelectionExecute();
         return;
     }
     if (result == TSectorMerge::TSwitch::Failed)
         TClassCFDialog::ShowErrorBox(m_merge->Errors().GetText(), QStringLiteral("Ошибка"));
-    FrGridXml->ActionClearSelectionExecute();
+    FrGridXml->Commands().ActionClearSelectionExecute();
     RefreshGrids();
 }
 

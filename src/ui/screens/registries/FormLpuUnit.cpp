@@ -32,7 +32,7 @@ TFormLpu::TFormLpu(QWidget *parent) : TFormGridView(parent), m_lpu(std::make_uni
     SetVersion(QStringLiteral("TFormLpu"), QStringLiteral("1.0.0.11"), QStringLiteral("16.09.2010\\19.12.2012"));
     setWindowTitle(QStringLiteral("Справочник ЛПУ"));
     resize(980, 600);
-    FrGrid->SetGridColor(palette().color(QPalette::ToolTipBase));
+    FrGrid->View().SetGridColor(palette().color(QPalette::ToolTipBase));
 
     PanelSubOper = new QFrame(PanelModalButton);
     PanelSubOper->setObjectName(QStringLiteral("PanelSubOper"));
@@ -90,7 +90,7 @@ void TFormLpu::FormShow()
         QTimer::singleShot(0, this, [this] { SetModalResult(mrCancel); });
         return;
     }
-    FrGrid->AutoRefresh = false;
+    FrGrid->SetAutoRefresh(false);
     FrGrid->SetStatement(LpuTree::Institutions(Mode));
     FrGrid->SetColumns({QStringLiteral("terrname"), QStringLiteral("npp"), QStringLiteral("name"),
                         QStringLiteral("nameshort"), QStringLiteral("foms"), QStringLiteral("master"),
@@ -100,10 +100,10 @@ void TFormLpu::FormShow()
                        QStringLiteral("Короткое наим."), QStringLiteral("ОМС"), QStringLiteral("ФД"),
                        QStringLiteral("СП"), QStringLiteral("Дат. искл."), QStringLiteral("ОКАТО"),
                        QStringLiteral("ОГРН"), QStringLiteral("Телефон"), QStringLiteral("Адрес")});
-    FrGrid->SetWidths({100, 55, 300, 100, 25, 25, 25, 70, 90, 90, 100, 220});
+    FrGrid->View().SetWidths({100, 55, 300, 100, 25, 25, 25, 70, 90, 90, 100, 220});
     FrGrid->SetKeyFields({QStringLiteral("npp")});
     FrGrid->SetOrderBy(LpuTree::InstitutionsOrder());
-    FrGrid->UseColors = true;
+    FrGrid->SetUseColors(true);
     FrFilter->SetFilterCaptions(
         {QStringLiteral("По коду"), QStringLiteral("По наименованию"), QStringLiteral("По части адреса")});
     FrFilter->SetFilterFields({QStringLiteral("npp"), QStringLiteral("name"), QStringLiteral("addr")});
@@ -123,8 +123,8 @@ void TFormLpu::ShowLevel()
     if (m_lpu->IsEmpty())
         return;
     const QString code = CurrentCode();
-    const bool autoRefresh = FrGrid->AutoRefresh;
-    FrGrid->AutoRefresh = false;
+    const bool autoRefresh = FrGrid->AutoRefresh();
+    FrGrid->SetAutoRefresh(false);
     FrGrid->SetCondition(QStringLiteral("level"), LpuTree::SameLevelAs(Mode, m_lpu->CodeAsInt()));
     if (CBShowOnlyOMS->isChecked()) {
         FrGrid->SetCondition(QStringLiteral("oms"), LpuTree::InFundSystem(Mode));
@@ -140,7 +140,7 @@ void TFormLpu::ShowLevel()
                        (LookUps() ? Found(LpuTree::Name(*LookUps(), parent)) : QString()));
     else
         setWindowTitle(QStringLiteral("Справочник ЛПУ.  Все территории"));
-    FrGrid->AutoRefresh = autoRefresh;
+    FrGrid->SetAutoRefresh(autoRefresh);
     // One query for the whole change, positioned on the current institution.
     FrGrid->ComposeStatement(false);
     FrGrid->OpenAt({code});
@@ -199,7 +199,7 @@ void TFormLpu::BBBackClick()
         return;
     m_lpu->Load(parent);
     ShowLevel();
-    FrGrid->FrameGrid->setFocus();
+    FrGrid->Grid()->setFocus();
 }
 
 void TFormLpu::ActionOkExecute()
@@ -226,7 +226,7 @@ void TFormLpu::ActionOkExecute()
         m_lpu->Load(Found(LpuTree::FirstChild(*LookUps(), m_lpu->CodeAsInt())));
         ShowLevel();
     }
-    FrGrid->FrameGrid->setFocus();
+    FrGrid->Grid()->setFocus();
 }
 
 void TFormLpu::CBShowOnlyOMSClick()

@@ -85,7 +85,7 @@ void TFormMADept::FormShow()
         return;
     FrLpu->SetLpuCode(Lpu().npp);
     if (!m_configured) {
-        FrGrid->AutoRefresh = false;
+        FrGrid->SetAutoRefresh(false);
         FrGrid->SetStatement(RegistryLists::Departments(Lpu().CodeAsInt()));
         SetColumnsWithWidths({QStringLiteral("dept_id"), QStringLiteral("name"), QStringLiteral("cnt_sect"),
                               QStringLiteral("dateins"), QStringLiteral("dateoper")},

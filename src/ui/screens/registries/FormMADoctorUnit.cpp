@@ -80,7 +80,7 @@ void TFormMADoctor::FormShow()
         return;
     FrLpu->SetLpuCode(Lpu().npp);
     if (!m_configured) {
-        FrGrid->AutoRefresh = false;
+        FrGrid->SetAutoRefresh(false);
         FrGrid->SetStatement(RegistryLists::Doctors(Lpu().CodeAsInt()));
         FrGrid->SetOrderBy(RegistryLists::DoctorOrder());
         SetColumnsWithWidths({QStringLiteral("ss"), QStringLiteral("fam"), QStringLiteral("im"), QStringLiteral("ot"),
@@ -90,7 +90,7 @@ void TFormMADoctor::FormShow()
                               QStringLiteral("Отчество"), QStringLiteral("ДР"), QStringLiteral("Квалификация"),
                               QStringLiteral("Участков"), QStringLiteral("Внесено"), QStringLiteral("Изменено")},
                              {90, 200, 200, 200, 90, 100, 70, 120, 120}, QStringLiteral("MADoctor.GW"));
-        FrGrid->UseColors = true;
+        FrGrid->SetUseColors(true);
         FrFilter->SetFilterCaptions({QStringLiteral("По фамилии врача"), QStringLiteral("По СНИЛС")});
         FrFilter->SetFilterFields(RegistryLists::DoctorFilterFields());
         FrFilter->SetFilterKinds({QStringLiteral("like"), QStringLiteral("starting")});

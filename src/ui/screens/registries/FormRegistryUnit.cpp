@@ -59,8 +59,8 @@ TFormRegistry::TFormRegistry(QWidget *parent) : TFormGridView(parent), m_lpu(Mak
     TE_BBEdit = addButton("TE_BBEdit", ActionEdit);
     TE_BBDel = addButton("TE_BBDel", ActionDel);
     PanelToolEx->adjustSize();
-    FrGrid->AddToolPanel(PanelToolEx);
-    FrGrid->SetToolPanelFirst(false);
+    FrGrid->View().AddToolPanel(PanelToolEx);
+    FrGrid->View().SetToolPanelFirst(false);
 }
 
 TFormRegistry::~TFormRegistry()
@@ -230,14 +230,14 @@ void TFormRegistry::SetColumnsWithWidths(const QStringList &fields, const QStrin
     }
     FrGrid->SetColumns(fields);
     FrGrid->SetTitles(titles);
-    FrGrid->SetWidths(widths);
+    FrGrid->View().SetWidths(widths);
 }
 
 void TFormRegistry::SaveWidths()
 {
     if (!g_settings || m_widthsSetting.isEmpty() || m_columns.isEmpty())
         return;
-    const QList<int> widths = FrGrid->GetColumnWidths(m_columns);
+    const QList<int> widths = FrGrid->View().GetColumnWidths(m_columns);
     if (widths.size() != m_columns.size())
         return;
     QStringList texts;

@@ -62,7 +62,7 @@ TFormSectorReestr::TFormSectorReestr(QWidget *parent) : TFormRegistry(parent), m
     FrGrid->SetKeyFields({QStringLiteral("guid")});
     // Every row counts its addresses: ask the result for little more than a
     // screen at a time, so that opening the list counts only what is shown.
-    FrGrid->FrameDataSource->PageSize = 40;
+    FrGrid->Model()->PageSize = 40;
     SetMode(0);
 }
 
@@ -96,7 +96,7 @@ void TFormSectorReestr::FormShow()
         {QStringLiteral("По номеру участка"), QStringLiteral("По наименованию"), QStringLiteral("По GUID уч-ка")});
     FrFilter->SetFilterFields(RegistryLists::SectorFilterFields());
     FrFilter->SetFilterKinds({QStringLiteral("equal"), QStringLiteral("like"), QStringLiteral("equal")});
-    FrGrid->AutoRefresh = false;
+    FrGrid->SetAutoRefresh(false);
     if (Mode == 0)
         FrGrid->SetStatement(RegistryLists::Sectors(Lpu().CodeAsInt()));
     FrGrid->SetOrderBy(RegistryLists::SectorOrder());
@@ -111,7 +111,7 @@ void TFormSectorReestr::FormShow()
          QStringLiteral("Дата изменения"), QStringLiteral("Оператор"), QStringLiteral("GUID")},
         {120, 45, 200, 50, 60, 150, 200, 100, 80, 90, 90, 120, 120}, QStringLiteral("SectorReestr.GW"));
     FrGrid->ComposeStatement(true);
-    FrGrid->AutoRefresh = true;
+    FrGrid->SetAutoRefresh(true);
     AF_FrSecType->FirstItemText = QStringLiteral("ВСЕ ТИПЫ УЧАСТКОВ");
     AF_FrSecType->FillTypes();
     AF_FrSecType->SetItemIndex(0);

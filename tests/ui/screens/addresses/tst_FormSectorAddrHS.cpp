@@ -232,7 +232,7 @@ private Q_SLOTS:
         Prepare(form);
         // The row of house 5.
         for (int r = 0; r < form.FrGrid->ShownRecordCount(); ++r) {
-            form.FrGrid->GoToRow(r);
+            form.FrGrid->View().GoToRow(r);
             if (form.FieldByName(QStringLiteral("house")).AsString().toDouble() == 5)
                 break;
         }
@@ -285,13 +285,13 @@ private Q_SLOTS:
         QStringList green;
         const int houseColumn = form.FrGrid->FindColumn(QStringLiteral("house"));
         for (int r = 0; r < 4; ++r) {
-            const QModelIndex cell = form.FrGrid->FrameDataSource->index(r, houseColumn);
+            const QModelIndex cell = form.FrGrid->Model()->index(r, houseColumn);
             if (cell.data(Qt::BackgroundRole).value<QColor>() == QColor(0xC0, 0xDC, 0xC0))
                 green << cell.data().toString();
         }
         QCOMPARE(green, QStringList({"0"}));
         for (int r = 0; r < 4; ++r) {
-            form.FrGrid->GoToRow(r);
+            form.FrGrid->View().GoToRow(r);
             const double number = form.FieldByName(QStringLiteral("house")).AsString().toDouble();
             if (number == 1 || number == 3)
                 form.FrGrid->Selection().Toggle(r);

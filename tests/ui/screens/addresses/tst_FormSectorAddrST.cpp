@@ -161,7 +161,7 @@ private Q_SLOTS:
                      {"Ленина ул:2:green:red", "Мира ул:1:-:-", "Садовая ул:1:green:green", "Центральная ул:1:-:-"}));
         TFormSectorAddrNP settlements;
         Prepare(settlements);
-        QVERIFY2(settlements.FrGrid->LastErrorText.isEmpty(), qPrintable(settlements.FrGrid->LastErrorText));
+        QVERIFY2(settlements.FrGrid->LastErrorText().isEmpty(), qPrintable(settlements.FrGrid->LastErrorText()));
         QCOMPARE(Paint(settlements, QStringLiteral("village")),
                  QStringList({"Березовка д:1:green:green", "Луговое с:2:green:red"}));
     }
@@ -239,8 +239,8 @@ private:
     {
         const int column = form.FrGrid->FindColumn(field);
         for (int r = 0; r < form.FrGrid->ShownRecordCount(); ++r)
-            if (form.FrGrid->FrameDataSource->index(r, column).data().toString() == name)
-                return form.FrGrid->GoToRow(r);
+            if (form.FrGrid->Model()->index(r, column).data().toString() == name)
+                return form.FrGrid->View().GoToRow(r);
     }
 
     // "name:count:row colour:count colour", sorted by name.
@@ -258,8 +258,8 @@ private:
         const int count = form.FrGrid->FindColumn(QStringLiteral("cntall"));
         QStringList lines;
         for (int r = 0; r < form.FrGrid->ShownRecordCount(); ++r) {
-            const QModelIndex nameCell = form.FrGrid->FrameDataSource->index(r, name);
-            const QModelIndex countCell = form.FrGrid->FrameDataSource->index(r, count);
+            const QModelIndex nameCell = form.FrGrid->Model()->index(r, name);
+            const QModelIndex countCell = form.FrGrid->Model()->index(r, count);
             lines << nameCell.data().toString() + QLatin1Char(':') + countCell.data().toString() + QLatin1Char(':') +
                          colour(nameCell) + QLatin1Char(':') + colour(countCell);
         }

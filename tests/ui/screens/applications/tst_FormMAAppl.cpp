@@ -65,9 +65,9 @@ class TestFormMAAppl : public QObject {
     {
         QList<int> numbers;
         const int column = form.FrGrid->FindColumn(QStringLiteral("guid"));
-        form.FrGrid->TBFetchAllClick();
-        for (int r = 0; r < form.FrGrid->FrameDataSource->rowCount(); ++r)
-            numbers << form.FrGrid->FrameDataSource->index(r, column).data().toString().mid(25, 12).toInt();
+        form.FrGrid->Commands().TBFetchAllClick();
+        for (int r = 0; r < form.FrGrid->Model()->rowCount(); ++r)
+            numbers << form.FrGrid->Model()->index(r, column).data().toString().mid(25, 12).toInt();
         std::sort(numbers.begin(), numbers.end());
         QStringList texts;
         for (const int n : numbers)
@@ -208,7 +208,7 @@ private Q_SLOTS:
         WithList([&](TFormMAAppl &form) {
             button = form.FrButtonOper->SBOper->text();
             marked = Mnemonics::Texts(*form.FrButtonOper->FramePM);
-            form.FrGrid->FrameGrid->setFocus();
+            form.FrGrid->Grid()->setFocus();
             Mnemonics::Press(&form, QChar(u'о'), true);
             QTRY_VERIFY(form.FrButtonOper->FramePM->isVisible());
             opened = true;
@@ -264,11 +264,11 @@ private Q_SLOTS:
         QVERIFY2(m_fx.Run(rows), qPrintable(m_fx.Error));
         m_fx.Ui().Answers << mrYes << mrOk << mrYes << mrOk;
         WithList([&](TFormMAAppl &form) {
-            form.FrGrid->ActionSelectAllExecute();
+            form.FrGrid->Commands().ActionSelectAllExecute();
             QCOMPARE(form.FrGrid->SelectedCount(), 1000);
             form.NMarkProcessed->trigger();
             QCOMPARE(m_fx.Value(QStringLiteral("select count(*) from ma_appl where status=1")), QStringLiteral("1000"));
-            form.FrGrid->ActionSelectAllExecute();
+            form.FrGrid->Commands().ActionSelectAllExecute();
             form.NMarkUnprocessed->trigger();
         });
         QCOMPARE(m_fx.Value(QStringLiteral("select count(*) from ma_appl where status=0")), QStringLiteral("1000"));
@@ -303,9 +303,9 @@ private Q_SLOTS:
         QString after;
         WithList([&](TFormMAAppl &form) {
             const int column = form.FrGrid->FindColumn(QStringLiteral("filename"));
-            before = form.FrGrid->FrameDataSource->index(0, column).data().toString();
+            before = form.FrGrid->Model()->index(0, column).data().toString();
             (forTheFund ? form.NUploadFoms : form.NUploadMerge)->trigger();
-            after = form.FrGrid->FrameDataSource->index(0, column).data().toString();
+            after = form.FrGrid->Model()->index(0, column).data().toString();
         });
         QVERIFY2(QFile::exists(path), qPrintable(m_fx.ShownText()));
         QCOMPARE(m_fx.Value(QStringLiteral("select status||'|'||filename from ma_appl")), "1|" + archive);
@@ -322,7 +322,7 @@ private Q_SLOTS:
                           Appl(2, 1, 1, "null", "2024-05-01", "1", "7", "null", "ПЕТРОВ", "ИВАН", "2")}));
         m_fx.Ui().Answers << mrYes << mrOk;
         WithList([&](TFormMAAppl &form) {
-            form.FrGrid->ActionSelectAllExecute();
+            form.FrGrid->Commands().ActionSelectAllExecute();
             form.ActionDel->trigger();
         });
         QCOMPARE(m_fx.Ui().Shown.value(1).text,
@@ -350,13 +350,13 @@ private Q_SLOTS:
         // The question and the counts.
         m_fx.Ui().Answers << mrYes << mrOk;
         WithList([&](TFormMAAppl &form) {
-            form.FrGrid->ActionSelectAllExecute();
+            form.FrGrid->Commands().ActionSelectAllExecute();
             // The sector registry as a chooser: its second sector, the children's.
             TModalDriver registryDriver;
             registryDriver.Then([](QWidget *registry) {
                 auto *chooser = static_cast<TFormSectorReestr *>(registry);
                 QVERIFY(!chooser->ActionAdd->isEnabled());
-                chooser->FrGrid->GoToRow(1);
+                chooser->FrGrid->View().GoToRow(1);
                 chooser->ActionOK->trigger();
             });
             form.NSetSector->trigger();
@@ -419,14 +419,14 @@ private Q_SLOTS:
             texts << QString::number(w);
         m_settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("MAAppl.GW"), texts.join(QLatin1Char(',')));
         QList<int> seen;
-        WithList([&](TFormMAAppl &form) { seen = form.FrGrid->GetColumnWidths(TFormMAAppl::ColumnFields()); });
+        WithList([&](TFormMAAppl &form) { seen = form.FrGrid->View().GetColumnWidths(TFormMAAppl::ColumnFields()); });
         QCOMPARE(seen, widths);
         QCOMPARE(m_settings->ReadParam(QStringLiteral("Forms"), QStringLiteral("MAAppl.GW")),
                  texts.join(QLatin1Char(',')));
 
         m_settings->WriteParam(QStringLiteral("Forms"), QStringLiteral("MAAppl.GW"),
                                texts.mid(1).join(QLatin1Char(',')));
-        WithList([&](TFormMAAppl &form) { seen = form.FrGrid->GetColumnWidths(TFormMAAppl::ColumnFields()); });
+        WithList([&](TFormMAAppl &form) { seen = form.FrGrid->View().GetColumnWidths(TFormMAAppl::ColumnFields()); });
         // The defaults: the sector and the surname 140 wide, the status narrow.
         QCOMPARE(seen.value(1), 140);
         QCOMPARE(seen.value(3), 140);

@@ -112,8 +112,8 @@ QStringList Column(TFrameEhGrid4DS &grid, const QString &field)
 {
     QStringList values;
     const int column = grid.FindColumn(field);
-    for (int r = 0; r < grid.FrameDataSource->rowCount(); ++r)
-        values << grid.FrameDataSource->index(r, column).data().toString();
+    for (int r = 0; r < grid.Model()->rowCount(); ++r)
+        values << grid.Model()->index(r, column).data().toString();
     return values;
 }
 
@@ -356,7 +356,7 @@ private Q_SLOTS:
                 QVERIFY(registry);
                 const int row = Column(*registry->FrGrid, QStringLiteral("guid")).indexOf(TRegistryWorld::kChild);
                 QVERIFY(row >= 0);
-                registry->FrGrid->GoToRow(row);
+                registry->FrGrid->View().GoToRow(row);
                 QTest::keyClick(registry, Qt::Key_F9);
             });
             Press(form.get(), Qt::Key_F11);
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QTRY_VERIFY(form->FrLpu->EditFrame->hasFocus());
         Press(form.get(), key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(form->PageControl->currentIndex(), to);
-        QTRY_VERIFY(form->ActiveList()->FrGrid->FrameGrid->hasFocus());
+        QTRY_VERIFY(form->ActiveList()->FrGrid->Grid()->hasFocus());
     }
 
     // clang-format off
@@ -532,7 +532,7 @@ private Q_SLOTS:
                                       Column(grid, QStringLiteral("cntappl")).at(r)}
                               .join(QLatin1Char(':'));
             // The last row: institution 12 when it has sectors.
-            grid.GoToRow(static_cast<int>(codes.size()) - 1);
+            grid.View().GoToRow(static_cast<int>(codes.size()) - 1);
             QTest::keyClick(modal, Qt::Key_F9);
         });
         form->BBLpuList->click();
@@ -792,8 +792,8 @@ private Q_SLOTS:
         auto form = Start();
         auto *items = form->findChild<QMenu *>(menu);
         QVERIFY(items);
-        form->FormHS->FrGrid->FrameGrid->setFocus();
-        QTRY_VERIFY(form->FormHS->FrGrid->FrameGrid->hasFocus());
+        form->FormHS->FrGrid->Grid()->setFocus();
+        QTRY_VERIFY(form->FormHS->FrGrid->Grid()->hasFocus());
         Mnemonics::Press(form.get(), letter.at(0), true);
         QTRY_VERIFY(items->isVisible());
         QTest::keyClick(items, Qt::Key_Escape);
@@ -808,8 +808,8 @@ private Q_SLOTS:
         QVERIFY2(m_fx.Create(), qPrintable(m_fx.Error));
         SaveSelections(QStringLiteral("5"), TRegistryWorld::kFirst, QStringLiteral("0"));
         auto form = Start();
-        form->FormHS->FrGrid->FrameGrid->setFocus();
-        QTRY_VERIFY(form->FormHS->FrGrid->FrameGrid->hasFocus());
+        form->FormHS->FrGrid->Grid()->setFocus();
+        QTRY_VERIFY(form->FormHS->FrGrid->Grid()->hasFocus());
         QVERIFY(form->MainMenu->activeAction() == nullptr);
         Press(form.get(), Qt::Key_Alt);
         QTRY_VERIFY(form->MainMenu->activeAction() == form->NFile->menuAction());
@@ -948,8 +948,8 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowActive(modal));
             const int row = Column(*registry->FrGrid, QStringLiteral("guid")).indexOf(TRegistryWorld::kFirst);
             QVERIFY(row >= 0);
-            registry->FrGrid->GoToRow(row);
-            registry->FrGrid->FrameGrid->setFocus();
+            registry->FrGrid->View().GoToRow(row);
+            registry->FrGrid->Grid()->setFocus();
             PressInModal(Qt::Key_F4);
             PressInModal(Qt::Key_Escape);
         });

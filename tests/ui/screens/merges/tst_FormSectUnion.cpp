@@ -95,12 +95,12 @@ class TestFormSectUnion : public QObject {
     // the user sees either way); a text without its own colour is "-".
     static QStringList Rows(TFrameEhGrid4DS &grid)
     {
-        grid.TBFetchAllClick();
+        grid.Commands().TBFetchAllClick();
         QStringList rows;
         const int guid = grid.FindColumn("bloadname");
-        const QString background = grid.FrameGrid->palette().color(QPalette::Base).name();
-        for (int r = 0; r < grid.FrameDataSource->rowCount(); ++r) {
-            const QModelIndex index = grid.FrameDataSource->index(r, guid);
+        const QString background = grid.Grid()->palette().color(QPalette::Base).name();
+        for (int r = 0; r < grid.Model()->rowCount(); ++r) {
+            const QModelIndex index = grid.Model()->index(r, guid);
             const QVariant brush = index.data(Qt::BackgroundRole);
             const QVariant font = index.data(Qt::ForegroundRole);
             TDataSet *data = grid.DataSet();
@@ -116,11 +116,11 @@ class TestFormSectUnion : public QObject {
     static void GoTo(TFrameEhGrid4DS &grid, const QString &guid)
     {
         TDataSet *data = grid.DataSet();
-        for (int r = 0; r < grid.FrameDataSource->rowCount(); ++r)
-            if (data->CellValue(grid.FrameDataSource->index(r, 0).data(TGridDataModel::DataSetRowRole).toInt(),
+        for (int r = 0; r < grid.Model()->rowCount(); ++r)
+            if (data->CellValue(grid.Model()->index(r, 0).data(TGridDataModel::DataSetRowRole).toInt(),
                                 data->FindField("guid")->Index())
                     .toString() == guid) {
-                grid.GoToRow(r);
+                grid.View().GoToRow(r);
                 return;
             }
         QFAIL(qPrintable("no row " + guid));
@@ -148,9 +148,9 @@ private Q_SLOTS:
             caption << form->windowTitle();
             form->SBLoadXMLFile->click();
             file = form->EditFile->text();
-            background = form->FrGridXml->FrameGrid->palette().color(QPalette::Base).name();
+            background = form->FrGridXml->Grid()->palette().color(QPalette::Base).name();
             shown = Rows(*form->FrGridXml);
-            form->FrGridXml->FrameGrid->setFocus();
+            form->FrGridXml->Grid()->setFocus();
             GoTo(*form->FrGridXml, by);
             Press(Qt::Key_Return); // off
             GoTo(*form->FrGridXml, kTaken);

@@ -43,8 +43,8 @@ QStringList Codes(TFormLpu &form)
 {
     QStringList codes;
     const int column = form.FrGrid->FindColumn(QStringLiteral("npp"));
-    for (int r = 0; r < form.FrGrid->FrameDataSource->rowCount(); ++r)
-        codes << form.FrGrid->FrameDataSource->index(r, column).data().toString();
+    for (int r = 0; r < form.FrGrid->Model()->rowCount(); ++r)
+        codes << form.FrGrid->Model()->index(r, column).data().toString();
     return codes;
 }
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
         TModalDriver driver;
         driver.Then([&](QWidget *modal) {
             Activate(modal);
-            form.FrGrid->FrameGrid->setFocus();
+            form.FrGrid->Grid()->setFocus();
             Press(Qt::Key_Return);
             if (form.isVisible())
                 Press(Qt::Key_Escape);
@@ -249,7 +249,7 @@ private Q_SLOTS:
         driver.Then([&](QWidget *modal) {
             Activate(modal);
             auto *form = static_cast<TFormLpu *>(modal);
-            form->FrGrid->FrameGrid->setFocus();
+            form->FrGrid->Grid()->setFocus();
             Press(Qt::Key_Up);
             Press(Qt::Key_Up); // 100, the fund holder among the siblings
             Press(Qt::Key_F9);

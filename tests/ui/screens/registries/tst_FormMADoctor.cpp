@@ -313,7 +313,7 @@ private Q_SLOTS:
         TModalDriver driver;
         driver.Then([&](QWidget *modal) {
             Activate(modal);
-            form->FrGrid->FrameGrid->setFocus();
+            form->FrGrid->Grid()->setFocus();
             for (int i = 0; i < down; ++i)
                 Press(Qt::Key_Down);
             Press(Qt::Key_F3);

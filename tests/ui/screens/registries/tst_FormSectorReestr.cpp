@@ -67,8 +67,8 @@ QStringList Column(TFormSectorReestr &form, const QString &field)
 {
     QStringList values;
     const int column = form.FrGrid->FindColumn(field);
-    for (int r = 0; r < form.FrGrid->FrameDataSource->rowCount(); ++r)
-        values << form.FrGrid->FrameDataSource->index(r, column).data().toString();
+    for (int r = 0; r < form.FrGrid->Model()->rowCount(); ++r)
+        values << form.FrGrid->Model()->index(r, column).data().toString();
     return values;
 }
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
             openedOn = CurrentGuid(*form);
             operationsShown = form->TE_BBAdd->isVisible() || form->ActionAdd->isEnabled();
             Press(Qt::Key_F2); // no operations: nothing opens
-            form->FrGrid->FrameGrid->setFocus();
+            form->FrGrid->Grid()->setFocus();
             if (key != 0)
                 Press(key);
             Press(last);
@@ -193,7 +193,7 @@ private Q_SLOTS:
             Activate(modal);
             auto *form = static_cast<TFormSectorReestr *>(modal);
             openedOn = CurrentGuid(*form);
-            form->FrGrid->FrameGrid->setFocus();
+            form->FrGrid->Grid()->setFocus();
             Press(Qt::Key_Up);
             Press(Qt::Key_F9);
         });
@@ -340,7 +340,7 @@ private Q_SLOTS:
         driver.Then([&](QWidget *modal) { // the departments: the second one
             Activate(modal);
             auto *departments = static_cast<TFormGridView *>(modal);
-            departments->FrGrid->FrameGrid->setFocus();
+            departments->FrGrid->Grid()->setFocus();
             Press(Qt::Key_Down);
             Press(Qt::Key_F9);
         });
