@@ -257,9 +257,12 @@ bool TMergeFile::FillTable(TClassConnectionBase &connection, const QString &xmlP
         errors << lead + kLine + reader.Errors().GetText();
         return false;
     }
+    // The progress goes by the kilobytes read: the number of records is
+    // known only at the end of the one pass over the file.
+    int shownKb = 0;
     if (progress) {
         progress->ReplaceLine(QStringLiteral("Внимание! Идет загрузка в таблицу ") + table);
-        progress->StartProgress(reader.RecordCount(), 0);
+        progress->StartProgress(static_cast<int>(QFileInfo(xmlPath).size() / 1024) + 1, 0);
     }
     QStringList names;
     for (const TColumn &column : columns)
@@ -278,7 +281,7 @@ bool TMergeFile::FillTable(TClassConnectionBase &connection, const QString &xmlP
     };
     try {
         QVariantList values;
-        for (int number = 1; number <= reader.RecordCount() && !reader.EndOfData(); ++number) {
+        for (int number = 1; !reader.EndOfData(); ++number) {
             TMemTable &data = reader.Data();
             values.clear();
             for (const TColumn &column : columns) {
@@ -296,8 +299,13 @@ bool TMergeFile::FillTable(TClassConnectionBase &connection, const QString &xmlP
             }
             if (!insert.Add(values))
                 return refused();
-            if (progress)
-                progress->IncProgress();
+            if (progress) {
+                const int readKb = static_cast<int>(reader.BytesRead() / 1024);
+                if (readKb > shownKb) {
+                    progress->IncProgress(readKb - shownKb);
+                    shownKb = readKb;
+                }
+            }
             reader.Next();
             if (reader.Errors().Count() > 0) {
                 errors << lead + kLine + reader.Errors().GetText();

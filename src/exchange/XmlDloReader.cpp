@@ -86,6 +86,7 @@ void TSXmlDloReader::Close()
     m_active = false;
     m_endOfData = true;
     m_recordCount = 0;
+    m_recordCountKnown = false;
     m_currentRecord = 0;
     m_recordDepth = 0;
     m_insideRecord = false;
@@ -94,6 +95,8 @@ void TSXmlDloReader::Close()
     m_documentPath.clear();
     m_recordPath.clear();
     m_documentNames.clear();
+    m_documentNamesKnown = false;
+    m_values.clear();
     m_data = std::make_unique<TMemTable>();
 }
 
@@ -162,13 +165,45 @@ bool TSXmlDloReader::Open()
         return false;
     }
     bool documentEntered = false;
-    bool structureKnown = false;
-    bool tableCreated = false;
+    // Records before the first one with children: their rows are empty.
+    int leafless = 0;
     std::vector<QString> columns;
-    for (bool done = false; !done;) {
+    std::vector<std::pair<QString, QString>> values;
+    QString attributes;
+    // The first record with children ends the opening: its children are the
+    // columns, and its values the first row unless empty records came first,
+    // which are then read again as rows of their own.
+    const auto firstRecordRead = [&]() {
+        if (columns.empty()) {
+            ++leafless;
+            return false;
+        }
+        CreateTable(columns);
+        m_active = true;
+        if (leafless > 0) {
+            First();
+            return true;
+        }
+        m_data->Append();
+        m_data->Post();
+        m_currentRecord = 1;
+        m_endOfData = false;
+        m_values.clear();
+        for (const auto &[element, text] : values) {
+            // An element of that name would be taken for the attributes.
+            if (element == kTagAttrColumn) {
+                UnknownElement(1, element);
+                return true;
+            }
+            m_values.emplace_back(m_data->FindField(element), ColumnValue(text));
+        }
+        ShowRecord(attributes);
+        return true;
+    };
+    for (;;) {
         switch (m_scanner.Read()) {
         case TXmlScanner::TPart::StartTag: {
-            const QString name = m_scanner.Name();
+            const QString &name = m_scanner.Name();
             const int depth = m_scanner.Depth();
             Push(name);
             if (m_documentPath.isEmpty() && depth > 1 && name == m_documentName && m_path.startsWith(kRootPath)) {
@@ -179,15 +214,11 @@ bool TSXmlDloReader::Open()
                 m_path.startsWith(m_documentPath))
                 m_recordPath = m_path;
             if (!m_recordPath.isEmpty() && m_path == m_recordPath) {
-                ++m_recordCount;
                 m_insideRecord = true;
                 m_recordDepth = depth;
-                if (structureKnown && !tableCreated) {
-                    CreateTable(columns);
-                    tableCreated = true;
-                }
-            } else if (!tableCreated && m_insideRecord && depth == m_recordDepth + 1) {
-                structureKnown = true;
+                attributes = m_scanner.Attributes();
+                values.clear();
+            } else if (m_insideRecord && depth == m_recordDepth + 1) {
                 if (std::find(columns.begin(), columns.end(), name) == columns.end())
                     columns.push_back(name);
             }
@@ -196,28 +227,41 @@ bool TSXmlDloReader::Open()
             if (depth == 1 && m_path == kRootPath)
                 m_header.chsm = m_scanner.Attribute(QStringLiteral("chsm"));
             if (m_scanner.IsEmptyElement()) {
-                if (m_path == m_recordPath)
-                    m_insideRecord = false;
+                const bool recordEnds = m_insideRecord && m_path == m_recordPath;
                 Pop();
+                if (recordEnds) {
+                    m_insideRecord = false;
+                    if (firstRecordRead())
+                        return m_active;
+                }
             }
             break;
         }
-        case TXmlScanner::TPart::EndTag:
-            // Leaving the record ends its columns: the children of later
-            // documents at the same depth are none of its business.
-            if (m_path == m_recordPath)
-                m_insideRecord = false;
+        case TXmlScanner::TPart::EndTag: {
+            const bool recordEnds = m_insideRecord && m_path == m_recordPath;
             Pop();
+            if (recordEnds) {
+                m_insideRecord = false;
+                if (firstRecordRead())
+                    return m_active;
+            }
             break;
+        }
         case TXmlScanner::TPart::Text:
             if ((m_pathStarts.size() == 2 || m_pathStarts.size() == 3) && !TakeHeaderText(m_scanner.Text())) {
                 Close();
                 return false;
             }
+            if (m_insideRecord && static_cast<int>(m_pathStarts.size()) == m_recordDepth + 1)
+                values.emplace_back(m_path.mid(m_pathStarts.back(), m_path.size() - m_pathStarts.back() - 1),
+                                    m_scanner.Text());
             break;
         case TXmlScanner::TPart::End:
-            done = true;
-            break;
+            // The whole file was read without finding a record.
+            m_scanner.Close();
+            m_documentNamesKnown = true;
+            m_endOfData = true;
+            return false;
         case TXmlScanner::TPart::Error:
             ScanFailed(QStringLiteral("Ошибка чтения файла обмена:"));
             const TSXmlDloHeader header = m_header;
@@ -226,23 +270,11 @@ bool TSXmlDloReader::Open()
             return false;
         }
     }
-    if (structureKnown && !tableCreated) {
-        CreateTable(columns);
-        tableCreated = true;
-    }
-    m_scanner.Close();
-    if (!tableCreated) {
-        m_endOfData = true;
-        return false;
-    }
-    m_active = true;
-    First();
-    return m_active;
 }
 
 void TSXmlDloReader::First()
 {
-    if (!m_data->Active())
+    if (!m_active)
         return;
     m_data->EmptyDataSet();
     m_data->Append();
@@ -262,19 +294,70 @@ void TSXmlDloReader::First()
 
 void TSXmlDloReader::Next()
 {
-    if (!m_active || m_currentRecord > m_recordCount)
+    if (!m_active || m_endOfData)
         return;
-    if (m_currentRecord == m_recordCount)
-        m_endOfData = true;
-    else
+    if (ReadRecord())
         ++m_currentRecord;
-    if (m_endOfData)
-        return;
+}
+
+void TSXmlDloReader::ShowRecord(const QString &attributes)
+{
     m_data->Edit();
     for (int i = 0; i < m_data->FieldCount(); ++i)
         m_data->SetCurrentValue(i, QVariant());
+    for (const auto &[field, value] : m_values)
+        field->SetValue(value);
+    if (!attributes.isEmpty())
+        m_data->FieldByName(kTagAttrColumn).SetValue(ColumnValue(attributes));
+    m_data->Post();
+}
+
+void TSXmlDloReader::UnknownElement(int record, const QString &element)
+{
+    Errors().Add(QStringLiteral("Ошибка чтения файла обмена:\r\n%1\r\nВ записи %2 документа %3 есть "
+                                "элемент %4, которого нет в первой записи.")
+                     .arg(m_fileName)
+                     .arg(record)
+                     .arg(m_documentName, element));
+    m_endOfData = true;
+}
+
+bool TSXmlDloReader::DocumentEnded()
+{
+    m_endOfData = true;
+    m_recordCount = m_currentRecord;
+    m_recordCountKnown = true;
+    // The rest of the file is read all the same, building nothing: a file
+    // broken after the document must not pass for a whole one.
+    for (bool done = false; !done;) {
+        switch (m_scanner.Read()) {
+        case TXmlScanner::TPart::StartTag:
+            if (m_scanner.Depth() == 4 && !m_documentNames.contains(m_scanner.Name()))
+                m_documentNames << m_scanner.Name();
+            break;
+        case TXmlScanner::TPart::End:
+            m_documentNamesKnown = true;
+            done = true;
+            break;
+        case TXmlScanner::TPart::Error:
+            ScanFailed(QStringLiteral("Ошибка чтения файла обмена:"));
+            done = true;
+            break;
+        case TXmlScanner::TPart::EndTag:
+        case TXmlScanner::TPart::Text:
+            break;
+        }
+    }
+    m_scanner.Close();
+    return false;
+}
+
+bool TSXmlDloReader::ReadRecord()
+{
     const int recordDepth = m_recordDepth;
-    for (bool complete = false; !complete && !m_endOfData;) {
+    QString attributes;
+    m_values.clear();
+    for (;;) {
         switch (m_scanner.Read()) {
         case TXmlScanner::TPart::StartTag: {
             const int depth = m_scanner.Depth();
@@ -282,17 +365,20 @@ void TSXmlDloReader::Next()
             if (depth < recordDepth)
                 m_insideRecord = false;
             if (depth == recordDepth && m_path == m_recordPath) {
-                const QString attributes = m_scanner.Attributes();
-                if (!attributes.isEmpty())
-                    m_data->FieldByName(kTagAttrColumn).SetValue(ColumnValue(attributes));
+                attributes = m_scanner.Attributes();
                 m_insideRecord = true;
             }
             if (m_scanner.IsEmptyElement()) {
-                if (depth <= recordDepth) {
-                    complete = m_path == m_recordPath;
-                    m_endOfData = !complete && m_path == m_documentPath;
-                }
+                const bool recordEnds = depth <= recordDepth && m_path == m_recordPath;
+                const bool documentEnds = depth <= recordDepth && m_path == m_documentPath;
                 Pop();
+                if (recordEnds) {
+                    m_insideRecord = false;
+                    ShowRecord(attributes);
+                    return true;
+                }
+                if (documentEnds)
+                    return DocumentEnded();
             }
             break;
         }
@@ -302,33 +388,93 @@ void TSXmlDloReader::Next()
             const QString element = m_path.mid(m_pathStarts.back(), m_path.size() - m_pathStarts.back() - 1);
             TField *field = m_data->FindField(element);
             if (!field || field->FieldName() == kTagAttrColumn) {
-                Errors().Add(QStringLiteral("Ошибка чтения файла обмена:\r\n%1\r\nВ записи %2 документа %3 есть "
-                                            "элемент %4, которого нет в первой записи.")
-                                 .arg(m_fileName)
-                                 .arg(m_currentRecord)
-                                 .arg(m_documentName, element));
-                m_endOfData = true;
-                break;
+                UnknownElement(m_currentRecord + 1, element);
+                return false;
             }
-            field->SetValue(ColumnValue(m_scanner.Text()));
+            m_values.emplace_back(field, ColumnValue(m_scanner.Text()));
             break;
         }
-        case TXmlScanner::TPart::EndTag:
-            if (static_cast<int>(m_pathStarts.size()) <= recordDepth) {
-                complete = m_path == m_recordPath;
-                if (!complete && m_path == m_documentPath)
-                    m_endOfData = true;
-            }
+        case TXmlScanner::TPart::EndTag: {
+            const bool closing = static_cast<int>(m_pathStarts.size()) <= recordDepth;
+            const bool recordEnds = closing && m_path == m_recordPath;
+            const bool documentEnds = closing && m_path == m_documentPath;
             Pop();
+            if (recordEnds) {
+                m_insideRecord = false;
+                ShowRecord(attributes);
+                return true;
+            }
+            if (documentEnds)
+                return DocumentEnded();
             break;
+        }
         case TXmlScanner::TPart::End:
-            m_endOfData = true;
-            break;
+            return DocumentEnded();
         case TXmlScanner::TPart::Error:
             ScanFailed(QStringLiteral("Ошибка чтения файла обмена:"));
             m_endOfData = true;
+            return false;
+        }
+    }
+}
+
+int TSXmlDloReader::RecordCount() const
+{
+    if (!m_active)
+        return 0;
+    if (!m_recordCountKnown)
+        CountWholeFile();
+    return m_recordCount;
+}
+
+const QStringList &TSXmlDloReader::DocumentNames() const
+{
+    if (!m_documentNamesKnown)
+        CountWholeFile();
+    return m_documentNames;
+}
+
+void TSXmlDloReader::CountWholeFile() const
+{
+    // A scan of its own, so that the reading in progress stays where it is.
+    // A fault of the file ends the count where it is met; the reading
+    // reports the fault when it gets there.
+    TXmlScanner scanner;
+    QString path;
+    std::vector<qsizetype> starts;
+    int records = 0;
+    QStringList names;
+    for (bool done = !scanner.Open(m_fileName); !done;) {
+        switch (scanner.Read()) {
+        case TXmlScanner::TPart::StartTag:
+            starts.push_back(path.size());
+            path += scanner.Name();
+            path += QLatin1Char('\\');
+            if (!m_recordPath.isEmpty() && path == m_recordPath)
+                ++records;
+            if (scanner.Depth() == 4 && !names.contains(scanner.Name()))
+                names << scanner.Name();
+            if (!scanner.IsEmptyElement())
+                break;
+            [[fallthrough]];
+        case TXmlScanner::TPart::EndTag:
+            if (!starts.empty()) {
+                path.truncate(starts.back());
+                starts.pop_back();
+            }
+            break;
+        case TXmlScanner::TPart::Text:
+            break;
+        case TXmlScanner::TPart::End:
+        case TXmlScanner::TPart::Error:
+            done = true;
             break;
         }
     }
-    m_data->Post();
+    if (!m_recordCountKnown) {
+        m_recordCount = records;
+        m_recordCountKnown = true;
+    }
+    m_documentNames = names;
+    m_documentNamesKnown = true;
 }

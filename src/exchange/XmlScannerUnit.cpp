@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -54,10 +56,23 @@ void SilenceGlobalErrors()
 class TStartTagBound {
 public:
     // False once a start tag passed a bound; nothing more is taken then.
+    // Text and end tags, most of a file's bytes, are passed over a run at a
+    // time; only the bytes of markup are looked at one by one.
     bool Feed(const char *data, qint64 size)
     {
-        for (qint64 i = 0; i < size && m_refusal.isEmpty(); ++i)
+        for (qint64 i = 0; i < size && m_refusal.isEmpty();) {
+            if (m_mode == TMode::Text || m_mode == TMode::EndTag) {
+                const char stop = m_mode == TMode::Text ? '<' : '>';
+                const auto *found = static_cast<const char *>(std::memchr(data + i, stop, size - i));
+                const qint64 end = found ? found - data : size;
+                Pass(data + i, end - i);
+                i = end;
+                if (!found)
+                    break;
+            }
             Take(data[i]);
+            ++i;
+        }
         return m_refusal.isEmpty();
     }
     bool Refused() const { return !m_refusal.isEmpty(); }
@@ -68,6 +83,25 @@ public:
 
 private:
     enum class TMode { Text, Open, Bang, StartTag, EndTag, Comment, CData, Instruction, Declaration };
+
+    // Bytes that change nothing but the position.
+    void Pass(const char *data, qint64 size)
+    {
+        const char *end = data + size;
+        for (const char *p = data; p < end;) {
+            const auto *newline = static_cast<const char *>(std::memchr(p, '\n', end - p));
+            if (!newline) {
+                m_column += static_cast<int>(end - p);
+                break;
+            }
+            ++m_line;
+            m_column = 0;
+            p = newline + 1;
+        }
+        m_last = 0;
+        m_beforeLast = 0;
+        m_wasOpen = false;
+    }
 
     void Take(char c)
     {
@@ -189,6 +223,29 @@ struct TXmlScanner::TState {
     // The file, read through the bound of start tags.
     QFile input;
     TStartTagBound bound;
+    // Element names, each made a QString once: a file of many records
+    // repeats a few names, which the reader's dictionary keeps at one
+    // address each. The bytes are compared all the same, so that an address
+    // used again for another name is never taken for the old one.
+    struct TName {
+        QByteArray bytes;
+        QString text;
+    };
+    QHash<const xmlChar *, TName> names;
+
+    const QString &Name(const xmlChar *name)
+    {
+        static const QString none;
+        if (!name)
+            return none;
+        const char *bytes = reinterpret_cast<const char *>(name);
+        auto found = names.find(name);
+        if (found == names.end())
+            found = names.insert(name, TName{QByteArray(bytes), FromXml(name)});
+        else if (qstrcmp(found->bytes, bytes) != 0)
+            *found = TName{QByteArray(bytes), FromXml(name)};
+        return found->text;
+    }
 
     static int ReadInput(void *context, char *buffer, int length)
     {
@@ -239,6 +296,8 @@ void TXmlScanner::Close()
         xmlFreeTextReader(m_state->reader);
         m_state->reader = nullptr;
     }
+    // The names' addresses belong to the reader's dictionary, gone with it.
+    m_state->names.clear();
     m_state->input.close();
     m_depth = 0;
     m_name.clear();
@@ -374,12 +433,12 @@ TXmlScanner::TPart TXmlScanner::Read()
                      xmlTextReaderGetParserLineNumber(m_state->reader));
                 return TPart::Error;
             }
-            m_name = FromXml(xmlTextReaderConstName(m_state->reader));
+            m_name = m_state->Name(xmlTextReaderConstName(m_state->reader));
             m_empty = xmlTextReaderIsEmptyElement(m_state->reader) == 1;
             return TPart::StartTag;
         case XML_READER_TYPE_END_ELEMENT:
             m_depth = xmlTextReaderDepth(m_state->reader) + 1;
-            m_name = FromXml(xmlTextReaderConstName(m_state->reader));
+            m_name = m_state->Name(xmlTextReaderConstName(m_state->reader));
             return TPart::EndTag;
         case XML_READER_TYPE_TEXT:
         case XML_READER_TYPE_CDATA:
@@ -400,6 +459,11 @@ TXmlScanner::TPart TXmlScanner::Read()
             continue;
         }
     }
+}
+
+qint64 TXmlScanner::BytesRead() const
+{
+    return m_state->input.isOpen() ? m_state->input.pos() : 0;
 }
 
 QString TXmlScanner::Attributes() const
@@ -436,6 +500,12 @@ QString TXmlScanner::Normalized(const QString &text)
     const auto isBlank = [](QChar c) {
         return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
     };
+    // Most texts are already so: kept as they are, without a copy.
+    bool already = text.isEmpty() || (!isBlank(text.front()) && !isBlank(text.back()));
+    for (qsizetype i = 1; already && i < text.size(); ++i)
+        already = !isBlank(text[i]) || (text[i] == QLatin1Char(' ') && !isBlank(text[i - 1]));
+    if (already)
+        return text;
     QString out;
     out.reserve(text.size());
     bool pendingBlank = false;

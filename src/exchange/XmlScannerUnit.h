@@ -47,6 +47,8 @@ public:
     bool LoadSchema(const QString &schemaPath);
 
     TPart Read();
+    // The bytes of the file handed to the parser so far.
+    qint64 BytesRead() const;
 
     // Of the last part: the element's name, its depth (root 1), whether it
     // was an empty-element tag, its attributes as name="value" pairs joined

@@ -168,6 +168,9 @@ private Q_SLOTS:
         QTest::newRow("records of the same name elsewhere do not count")
             << Exchange("<X_DOC><R><Z>0</Z></R></X_DOC><D_DOC><R><A>1</A></R><R><A>2</A></R></D_DOC><Y_DOC><R><A>9</A></R></Y_DOC>")
             << QList<QStringList>{{"A=1", "TAG_ATTR_=<null>"}, {"A=2", "TAG_ATTR_=<null>"}};
+        QTest::newRow("an empty record before the first with children")
+            << Exchange("<D_DOC><R a=\"0\"/><R><A>1</A></R></D_DOC>")
+            << QList<QStringList>{{"A=<null>", "TAG_ATTR_=a=\"0\""}, {"A=1", "TAG_ATTR_=<null>"}};
         QTest::newRow("one record: later documents add no columns")
             << Exchange("<D_DOC><R><A>1</A></R></D_DOC><E_DOC><S><Q>1</Q></S></E_DOC>")
             << QList<QStringList>{{"A=1", "TAG_ATTR_=<null>"}};
@@ -230,6 +233,38 @@ private Q_SLOTS:
         QVERIFY2(reader.Errors().GetText().contains("В записи 2 документа D_DOC есть элемент B, которого нет в первой "
                                                     "записи."),
                  qPrintable(reader.Errors().GetText()));
+    }
+
+    // A fault far past the first record, inside the document or after it,
+    // is met by the reading: the records before it come in their order, then
+    // the reading ends with the reason. The count asked meanwhile does not
+    // move the reading.
+    void faultMetWhileReading_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("in a record") << QByteArray("<R><A>x</R></D_DOC>");
+        QTest::newRow("after the document") << QByteArray("</D_DOC><E_DOC><S></E_DOC>");
+    }
+    void faultMetWhileReading()
+    {
+        QFETCH(QByteArray, tail);
+        QByteArray records;
+        for (int i = 1; i <= 5000; ++i)
+            records += "<R><A>" + QByteArray::number(i) + "</A></R>";
+        TSXmlDloReader reader;
+        reader.SetFileName(Write(Exchange("<D_DOC>" + records + tail)));
+        reader.SetDocumentName(QStringLiteral("D_DOC"));
+        reader.SetRecordName(QStringLiteral("R"));
+        QVERIFY2(reader.Open(), qPrintable(reader.Errors().GetText()));
+        // Counting reads the file on its own, up to the fault.
+        QVERIFY(reader.RecordCount() > 0);
+        int read = 0;
+        for (; !reader.EndOfData(); reader.Next())
+            QCOMPARE(reader.Data().FieldByName(QStringLiteral("A")).AsString(), QString::number(++read));
+        QVERIFY(read >= 1 && read <= 5000);
+        QVERIFY2(reader.Errors().GetText().startsWith("Ошибка чтения файла обмена:\r\n" + reader.FileName()),
+                 qPrintable(reader.Errors().GetText()));
+        QVERIFY2(reader.Errors().GetText().contains("mismatch"), qPrintable(reader.Errors().GetText()));
     }
 
     // The reader stays inactive without an error; the header is read.
@@ -335,8 +370,13 @@ private Q_SLOTS:
             reader.SetFileName(path);
             reader.SetDocumentName(QStringLiteral("D_DOC"));
             reader.SetRecordName(QStringLiteral("R"));
-            const bool opened = reader.Open();
-            const QByteArray report = (opened ? "opened\n" : "refused\n") + reader.Errors().GetText().toUtf8();
+            // A fault past the first record is met by the reading, not by
+            // the opening: the file is read to its end either way.
+            if (reader.Open())
+                for (; !reader.EndOfData(); reader.Next()) {
+                }
+            const bool refused = reader.Errors().Count() > 0;
+            const QByteArray report = (refused ? "refused\n" : "read\n") + reader.Errors().GetText().toUtf8();
             ssize_t written = 0;
             while (written < report.size()) {
                 const ssize_t n = write(channel[1], report.constData() + written, report.size() - written);
