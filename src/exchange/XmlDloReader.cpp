@@ -97,6 +97,8 @@ void TSXmlDloReader::Close()
     m_documentNames.clear();
     m_documentNamesKnown = false;
     m_values.clear();
+    m_columns.clear();
+    m_openDepth = 0;
     m_data = std::make_unique<TMemTable>();
 }
 
@@ -188,14 +190,15 @@ bool TSXmlDloReader::Open()
         m_data->Post();
         m_currentRecord = 1;
         m_endOfData = false;
+        m_openDepth = m_recordDepth - 1;
         m_values.clear();
         for (const auto &[element, text] : values) {
-            // An element of that name would be taken for the attributes.
-            if (element == kTagAttrColumn) {
+            const int column = ColumnOf(element);
+            if (column < 0) {
                 UnknownElement(1, element);
                 return true;
             }
-            m_values.emplace_back(m_data->FindField(element), ColumnValue(text));
+            m_values.emplace_back(column, ColumnValue(text));
         }
         ShowRecord(attributes);
         return true;
@@ -282,6 +285,7 @@ void TSXmlDloReader::First()
     m_currentRecord = 0;
     m_endOfData = false;
     m_insideRecord = false;
+    m_openDepth = 0;
     m_path.clear();
     m_pathStarts.clear();
     if (!m_scanner.Open(m_fileName)) {
@@ -302,14 +306,27 @@ void TSXmlDloReader::Next()
 
 void TSXmlDloReader::ShowRecord(const QString &attributes)
 {
-    m_data->Edit();
-    for (int i = 0; i < m_data->FieldCount(); ++i)
-        m_data->SetCurrentValue(i, QVariant());
-    for (const auto &[field, value] : m_values)
-        field->SetValue(value);
+    // Each column is set once: the record's value or null.
+    m_row.fill(QVariant(), m_data->FieldCount());
+    for (const auto &[column, value] : m_values)
+        m_row[column] = value;
     if (!attributes.isEmpty())
-        m_data->FieldByName(kTagAttrColumn).SetValue(ColumnValue(attributes));
+        m_row[m_data->FieldCount() - 1] = ColumnValue(attributes);
+    m_data->Edit();
+    for (int i = 0; i < m_row.size(); ++i)
+        m_data->SetCurrentValue(i, m_row[i]);
     m_data->Post();
+}
+
+int TSXmlDloReader::ColumnOf(const QString &element)
+{
+    auto found = m_columns.constFind(element);
+    if (found == m_columns.constEnd()) {
+        const TField *field = m_data->FindField(element);
+        // An element of the attributes' name is no column of the record's.
+        found = m_columns.insert(element, field && field->FieldName() != kTagAttrColumn ? field->Index() : -1);
+    }
+    return *found;
 }
 
 void TSXmlDloReader::UnknownElement(int record, const QString &element)
@@ -354,6 +371,8 @@ bool TSXmlDloReader::DocumentEnded()
 
 bool TSXmlDloReader::ReadRecord()
 {
+    // Only the elements down to the record's depth are followed by their
+    // path; below it, the depth and the name of the open child are enough.
     const int recordDepth = m_recordDepth;
     QString attributes;
     m_values.clear();
@@ -361,6 +380,12 @@ bool TSXmlDloReader::ReadRecord()
         switch (m_scanner.Read()) {
         case TXmlScanner::TPart::StartTag: {
             const int depth = m_scanner.Depth();
+            m_openDepth = m_scanner.IsEmptyElement() ? depth - 1 : depth;
+            if (depth > recordDepth) {
+                if (depth == recordDepth + 1)
+                    m_child = m_scanner.Name();
+                break;
+            }
             Push(m_scanner.Name());
             if (depth < recordDepth)
                 m_insideRecord = false;
@@ -369,8 +394,8 @@ bool TSXmlDloReader::ReadRecord()
                 m_insideRecord = true;
             }
             if (m_scanner.IsEmptyElement()) {
-                const bool recordEnds = depth <= recordDepth && m_path == m_recordPath;
-                const bool documentEnds = depth <= recordDepth && m_path == m_documentPath;
+                const bool recordEnds = m_path == m_recordPath;
+                const bool documentEnds = m_path == m_documentPath;
                 Pop();
                 if (recordEnds) {
                     m_insideRecord = false;
@@ -383,21 +408,23 @@ bool TSXmlDloReader::ReadRecord()
             break;
         }
         case TXmlScanner::TPart::Text: {
-            if (!m_insideRecord || static_cast<int>(m_pathStarts.size()) != recordDepth + 1)
+            if (!m_insideRecord || m_openDepth != recordDepth + 1)
                 break;
-            const QString element = m_path.mid(m_pathStarts.back(), m_path.size() - m_pathStarts.back() - 1);
-            TField *field = m_data->FindField(element);
-            if (!field || field->FieldName() == kTagAttrColumn) {
-                UnknownElement(m_currentRecord + 1, element);
+            const int column = ColumnOf(m_child);
+            if (column < 0) {
+                UnknownElement(m_currentRecord + 1, m_child);
                 return false;
             }
-            m_values.emplace_back(field, ColumnValue(m_scanner.Text()));
+            m_values.emplace_back(column, ColumnValue(m_scanner.Text()));
             break;
         }
         case TXmlScanner::TPart::EndTag: {
-            const bool closing = static_cast<int>(m_pathStarts.size()) <= recordDepth;
-            const bool recordEnds = closing && m_path == m_recordPath;
-            const bool documentEnds = closing && m_path == m_documentPath;
+            const int depth = m_scanner.Depth();
+            m_openDepth = depth - 1;
+            if (depth > recordDepth)
+                break;
+            const bool recordEnds = m_path == m_recordPath;
+            const bool documentEnds = m_path == m_documentPath;
             Pop();
             if (recordEnds) {
                 m_insideRecord = false;

@@ -5,8 +5,10 @@
 #include "exchange/XmlScannerUnit.h"
 #include "foundation/ClassBaseOneUnit.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <memory>
 #include <vector>
 
@@ -86,6 +88,7 @@ private:
     // at the end of the document or on a fault.
     bool ReadRecord();
     void ShowRecord(const QString &attributes);
+    int ColumnOf(const QString &element);
     bool DocumentEnded();
     // Ends the reading: the record has an element that is no column.
     void UnknownElement(int record, const QString &element);
@@ -110,8 +113,14 @@ private:
     std::vector<qsizetype> m_pathStarts;
     QString m_documentPath;
     QString m_recordPath;
-    // The values of the record being read, shown when it is whole.
-    std::vector<std::pair<TField *, QString>> m_values;
+    // The values of the record being read by column, shown when it is whole.
+    std::vector<std::pair<int, QString>> m_values;
+    QVector<QVariant> m_row;
+    // The column of each element name met (-1: none), the depth of the
+    // innermost open element and the name of the record's open child.
+    QHash<QString, int> m_columns;
+    int m_openDepth = 0;
+    QString m_child;
     std::unique_ptr<TMemTable> m_data;
     TXmlScanner m_scanner;
 };
