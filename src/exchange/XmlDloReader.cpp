@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -376,6 +377,21 @@ bool TSXmlDloReader::ReadRecord()
     const int recordDepth = m_recordDepth;
     QString attributes;
     m_values.clear();
+    // Leaves an element at or above the record's depth: true when that
+    // ended the record (then shown), false when it ended the document.
+    const auto leave = [&]() -> std::optional<bool> {
+        const bool recordEnds = m_path == m_recordPath;
+        const bool documentEnds = m_path == m_documentPath;
+        Pop();
+        if (recordEnds) {
+            m_insideRecord = false;
+            ShowRecord(attributes);
+            return true;
+        }
+        if (documentEnds)
+            return DocumentEnded();
+        return std::nullopt;
+    };
     for (;;) {
         switch (m_scanner.Read()) {
         case TXmlScanner::TPart::StartTag: {
@@ -393,18 +409,9 @@ bool TSXmlDloReader::ReadRecord()
                 attributes = m_scanner.Attributes();
                 m_insideRecord = true;
             }
-            if (m_scanner.IsEmptyElement()) {
-                const bool recordEnds = m_path == m_recordPath;
-                const bool documentEnds = m_path == m_documentPath;
-                Pop();
-                if (recordEnds) {
-                    m_insideRecord = false;
-                    ShowRecord(attributes);
-                    return true;
-                }
-                if (documentEnds)
-                    return DocumentEnded();
-            }
+            if (m_scanner.IsEmptyElement())
+                if (const std::optional<bool> ended = leave())
+                    return *ended;
             break;
         }
         case TXmlScanner::TPart::Text: {
@@ -423,16 +430,8 @@ bool TSXmlDloReader::ReadRecord()
             m_openDepth = depth - 1;
             if (depth > recordDepth)
                 break;
-            const bool recordEnds = m_path == m_recordPath;
-            const bool documentEnds = m_path == m_documentPath;
-            Pop();
-            if (recordEnds) {
-                m_insideRecord = false;
-                ShowRecord(attributes);
-                return true;
-            }
-            if (documentEnds)
-                return DocumentEnded();
+            if (const std::optional<bool> ended = leave())
+                return *ended;
             break;
         }
         case TXmlScanner::TPart::End:
