@@ -3,6 +3,9 @@
 # (see src/foundation/NonVisualGuard.h) and a link check after configuration.
 
 set(QV_NONVISUAL_LAYERS "" CACHE INTERNAL "")
+# Qt's widget and gui headers include qtguiglobal.h first; the guard header
+# is force-included so that any such include stops the build.
+set(QV_NONVISUAL_GUARD "SHELL:-include ${PROJECT_SOURCE_DIR}/src/foundation/NonVisualGuard.h")
 
 # qv_nonvisual_library(name SOURCES ... DEPENDS ... [PCH CORE|SQL])
 function(qv_nonvisual_library name)
@@ -15,10 +18,7 @@ function(qv_nonvisual_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE qv_common_flags)
-  # Qt's widget and gui headers include qtguiglobal.h first; the guard header
-  # is force-included so that any such include stops the build.
-  target_compile_options(${name} PRIVATE
-    "SHELL:-include ${PROJECT_SOURCE_DIR}/src/foundation/NonVisualGuard.h")
+  target_compile_options(${name} PRIVATE ${QV_NONVISUAL_GUARD})
   set(QV_NONVISUAL_LAYERS ${QV_NONVISUAL_LAYERS} ${name} CACHE INTERNAL "")
 endfunction()
 
@@ -63,7 +63,6 @@ function(qv_nonvisual_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_common_flags ${ARG_DEPENDS})
-  target_compile_options(${name} PRIVATE
-    "SHELL:-include ${PROJECT_SOURCE_DIR}/src/foundation/NonVisualGuard.h")
+  target_compile_options(${name} PRIVATE ${QV_NONVISUAL_GUARD})
   set(QV_NONVISUAL_LAYERS ${QV_NONVISUAL_LAYERS} ${name} CACHE INTERNAL "")
 endfunction()
